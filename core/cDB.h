@@ -1,0 +1,75 @@
+#pragma once
+
+// One connection of the engine library. No failure reaches the caller as an
+// exception: calls return no record set, false or the default, set LastDBError,
+// and raise DBError when the caller asks for it (before LastDBError is set).
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "cRecordSet.h"
+
+class cDB;
+
+class cTransaction {
+public:
+    cDB *DBObj = nullptr;
+    bool isStarted() const { return m_started; }
+    // Each returns whether its statement ran; isStarted changes either way,
+    // except that a failed COMMIT is rolled back.
+    bool Begin();
+    bool Commit();
+    bool Rollback();
+
+private:
+    bool m_started = false;
+};
+
+class cDB : public QObject {
+    Q_OBJECT
+public:
+    explicit cDB(QObject *parent = nullptr);
+    ~cDB() override;
+
+    int32_t DB_Handle = 0;
+
+    bool ReadOnly() const { return m_readOnly; }
+    QString LastDBError() const { return m_lastError; }
+
+    void CloseDB();
+    void OpenDB(const QString &FileName);
+
+    // The first cell of the first row of SQL & " LIMIT 1"; DefaultValue when there is
+    // no row or the query failed; an empty QVariant for a NULL cell or no connection.
+    QVariant GetSingleValue(const QString &SQL, const QVariant &DefaultValue, bool bThrowEventIfError);
+    std::optional<cDBRow> GetSingleRow(const QString &SQL, std::optional<cDBRow> DefaultValue, bool bThrowEventIfError);
+    std::unique_ptr<cRecordSet> ExecQuery(const QString &SQL, bool bThrowEventIfError);
+    bool ExecNonQuery(const QString &SQL, bool bThrowEventIfError);
+    cTransaction &Transaction();
+
+    // Confines the connection to plain statements on its main database (see qorvel.h).
+    bool SetConfined(bool on);
+
+signals:
+    void DBError(const QString &SQL, const QString &ErrorDesc);
+
+private:
+    friend class cTransaction;
+    struct RawResult;
+    bool run(const QString &SQL, RawResult &out);
+    void fail(const QString &SQL, const QString &message, bool raise, bool truncate);
+
+    bool m_readOnly = true;
+    QString m_lastError;
+    std::unique_ptr<cTransaction> m_transaction;
+};
+
+// An SQL string literal: the text in apostrophes, its own apostrophes doubled.
+QString SqlLiteral(const QString &text);
+// The text with its apostrophes doubled, for templates that hold the quotes.
+QString SqlEscape(const QString &text);

@@ -1,0 +1,557 @@
+// The engine library: SQLite 3 behind the SQLite 2 entry points the program
+// calls, with SQLite 2's column naming, messages and table call.
+#include "qorvel.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "qvl_like.h"
+
+namespace {
+
+// Connection handles are small ids into this table, so they stay 32-bit.
+std::mutex g_handlesMutex;
+std::vector<sqlite3 *> g_handles;   // id - 1 -> connection, null when free
+
+std::atomic<int32_t> g_lastRowCount{0};
+
+sqlite3 *lookup(qvl_handle h)
+{
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    if (h <= 0 || static_cast<size_t>(h) > g_handles.size())
+        return nullptr;
+    return g_handles[static_cast<size_t>(h) - 1];
+}
+
+qvl_handle store(sqlite3 *db)
+{
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    for (size_t i = 0; i < g_handles.size(); ++i) {
+        if (!g_handles[i]) {
+            g_handles[i] = db;
+            return static_cast<qvl_handle>(i + 1);
+        }
+    }
+    g_handles.push_back(db);
+    return static_cast<qvl_handle>(g_handles.size());
+}
+
+sqlite3 *release(qvl_handle h)
+{
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    if (h <= 0 || static_cast<size_t>(h) > g_handles.size())
+        return nullptr;
+    sqlite3 *db = g_handles[static_cast<size_t>(h) - 1];
+    g_handles[static_cast<size_t>(h) - 1] = nullptr;
+    return db;
+}
+
+const char *kMisuse = "library routine called out of sequence";
+const char *kIncompatible = "sqlite_get_table() called with two or more incompatible queries";
+
+// SQLite 3 words a few messages differently from SQLite 2.
+std::string engineMessage(sqlite3 *db)
+{
+    const char *m = db ? sqlite3_errmsg(db) : nullptr;
+    std::string msg = m ? m : "";
+    if (msg == "file is not a database")
+        msg = "file is encrypted or is not a database";
+    if (msg.empty() || msg == "not an error")
+        msg = "unknown error";
+    return msg;
+}
+
+char *engineString(const std::string &s)
+{
+    return sqlite3_mprintf("%s", s.c_str());
+}
+
+int confinedAuthorizer(void *, int action, const char *, const char *, const char *db, const char *)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_PRAGMA:
+        return SQLITE_DENY;
+    default:
+        break;
+    }
+    if (db && std::strcmp(db, "main") != 0)
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+// Column names as SQLite 2 gave them: runs of white space become one blank.
+std::string squeezeBlanks(const char *name)
+{
+    std::string out;
+    if (!name)
+        return out;
+    bool blank = false;
+    for (const char *p = name; *p; ++p) {
+        const bool isBlank = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
+        if (isBlank) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out.push_back(' ');
+        blank = false;
+        out.push_back(*p);
+    }
+    return out;
+}
+
+// Cells of the result, gathered before the array is made.
+struct TableBuilder {
+    struct Cell {
+        size_t offset;   // into arena, in bytes, of the 4-byte length
+        bool null;
+    };
+    std::vector<Cell> cells;
+    char *arena = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+    bool failed = false;
+
+    ~TableBuilder() { std::free(arena); }
+
+    bool reserve(size_t extra)
+    {
+        if (used + extra <= capacity)
+            return true;
+        size_t cap = capacity ? capacity * 2 : 64 * 1024;
+        while (cap < used + extra)
+            cap *= 2;
+        char *p = static_cast<char *>(std::realloc(arena, cap));
+        if (!p) {
+            failed = true;
+            return false;
+        }
+        arena = p;
+        capacity = cap;
+        return true;
+    }
+
+    void addNull() { cells.push_back({0, true}); }
+
+    // Appends UTF-8 text as a counted UTF-16 string.
+    void addText(const unsigned char *s, size_t len)
+    {
+        // At most one UTF-16 unit per byte, plus the length and the closing zeros, aligned to 4.
+        const size_t worst = 4 + len * 2 + 2 + 3;
+        if (!reserve(worst))
+            return;
+        const size_t start = used;
+        auto *out = reinterpret_cast<char16_t *>(arena + start + 4);
+        size_t n = 0;
+        const unsigned char *end = s + len;
+        while (s < end) {
+            uint32_t c = *s;
+            if (c < 0x80) {
+                out[n++] = static_cast<char16_t>(c);
+                ++s;
+                continue;
+            }
+            int extra;
+            if ((c & 0xE0) == 0xC0) { c &= 0x1F; extra = 1; }
+            else if ((c & 0xF0) == 0xE0) { c &= 0x0F; extra = 2; }
+            else if ((c & 0xF8) == 0xF0) { c &= 0x07; extra = 3; }
+            else { out[n++] = 0xFFFD; ++s; continue; }
+            ++s;
+            bool bad = false;
+            for (int i = 0; i < extra; ++i) {
+                if (s >= end || (*s & 0xC0) != 0x80) { bad = true; break; }
+                c = (c << 6) | (*s++ & 0x3F);
+            }
+            if (bad) {
+                out[n++] = 0xFFFD;
+            } else if (c >= 0x10000) {
+                c -= 0x10000;
+                out[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
+                out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            } else {
+                out[n++] = static_cast<char16_t>(c);
+            }
+        }
+        const uint32_t byteLen = static_cast<uint32_t>(n * 2);
+        std::memcpy(arena + start, &byteLen, 4);
+        out[n] = 0;
+        used = start + 4 + n * 2 + 2;
+        used = (used + 3) & ~static_cast<size_t>(3);
+        cells.push_back({start, false});
+    }
+
+    qvl_safearray *finish(uint32_t rows, uint32_t cols)
+    {
+        auto *a = static_cast<qvl_safearray *>(std::calloc(1, sizeof(qvl_safearray)));
+        if (!a)
+            return nullptr;
+        a->cDims = 2;
+        a->cElements[0] = rows;
+        a->cElements[1] = cols;
+        a->pvData = static_cast<qvl_variant *>(std::calloc(static_cast<size_t>(rows) * cols, sizeof(qvl_variant)));
+        if (!a->pvData) {
+            std::free(a);
+            return nullptr;
+        }
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].null)
+                continue;
+            a->pvData[i].vt = QVL_VT_BSTR;
+            a->pvData[i].bstrVal = reinterpret_cast<qvl_bstr>(arena + cells[i].offset + 4);
+        }
+        a->pArena = arena;
+        arena = nullptr;
+        return a;
+    }
+};
+
+void setError(qvl_bstr *errText, const std::string &msg)
+{
+    if (!errText)
+        return;
+    qvl_SysFreeString(*errText);
+    *errText = qvl_SysAllocStringByteLen(msg.data(), static_cast<uint32_t>(msg.size()));
+}
+
+} // namespace
+
+extern "C" {
+
+qvl_handle sqlite_open(const char *filename, int mode, char **errmsg)
+{
+    (void)mode;
+    if (errmsg)
+        *errmsg = nullptr;
+    if (!filename)
+        filename = "";
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (errmsg)
+            *errmsg = sqlite3_mprintf("unable to open database: %s", filename);
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // SQLite 2 named a column by its expression as written, and kept 2000 pages.
+    // The schema is read now: SQLite 3 would otherwise open anything lazily.
+    char *err = nullptr;
+    rc = sqlite3_exec(db,
+                      "PRAGMA short_column_names=OFF; PRAGMA full_column_names=OFF; "
+                      "PRAGMA cache_size=2000; SELECT count(*) FROM sqlite_master;",
+                      nullptr, nullptr, &err);
+    if (rc == SQLITE_OK)
+        rc = qvl::registerLike(db);
+    if (rc != SQLITE_OK) {
+        std::string msg = engineMessage(db);
+        if (sqlite3_errcode(db) == SQLITE_CANTOPEN)
+            msg = std::string("unable to open database: ") + filename;
+        sqlite3_free(err);
+        if (errmsg)
+            *errmsg = engineString(msg);
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_free(err);
+    qvl_handle h = store(db);
+    if (!h) {
+        sqlite3_close(db);
+        if (errmsg)
+            *errmsg = engineString("out of memory");
+    }
+    return h;
+}
+
+void sqlite_close(qvl_handle h)
+{
+    if (sqlite3 *db = release(h))
+        sqlite3_close_v2(db);
+}
+
+qvl_safearray *qvl_sqlite_get_table(qvl_handle h, const char *sql, qvl_bstr *errText)
+{
+    g_lastRowCount = 0;
+    sqlite3 *db = lookup(h);
+    if (!db) {
+        setError(errText, kMisuse);
+        return nullptr;
+    }
+    if (!sql)
+        sql = "";
+
+    TableBuilder table;
+    int nCol = 0;
+    uint32_t nRow = 0;
+    const char *tail = sql;
+    std::string failure;
+
+    while (*tail && failure.empty()) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(db, tail, -1, &stmt, &next);
+        if (rc != SQLITE_OK) {
+            failure = engineMessage(db);
+            break;
+        }
+        tail = next;
+        if (!stmt)
+            continue;   // blanks or a comment
+        const int cols = sqlite3_column_count(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (nCol == 0) {
+                nCol = cols;
+                for (int c = 0; c < cols; ++c) {
+                    std::string name = squeezeBlanks(sqlite3_column_name(stmt, c));
+                    table.addText(reinterpret_cast<const unsigned char *>(name.data()), name.size());
+                }
+            } else if (cols != nCol) {
+                failure = kIncompatible;
+                break;
+            }
+            for (int c = 0; c < cols; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                    table.addNull();
+                } else {
+                    const unsigned char *v = sqlite3_column_text(stmt, c);
+                    const size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+                    if (!v)
+                        table.failed = true;
+                    else
+                        table.addText(v, len);
+                }
+            }
+            ++nRow;
+            if (table.failed)
+                break;
+        }
+        if (failure.empty() && table.failed)
+            failure = "out of memory";
+        if (failure.empty() && rc != SQLITE_DONE)
+            failure = engineMessage(db);
+        sqlite3_finalize(stmt);
+    }
+
+    if (!failure.empty()) {
+        setError(errText, failure);
+        return nullptr;
+    }
+    g_lastRowCount = static_cast<int32_t>(nRow);
+    if (nCol == 0)
+        return nullptr;
+    qvl_safearray *a = table.finish(nRow + 1, static_cast<uint32_t>(nCol));
+    if (!a) {
+        g_lastRowCount = 0;
+        setError(errText, "out of memory");
+    }
+    return a;
+}
+
+int32_t qvl_number_of_rows_from_last_call(void)
+{
+    return g_lastRowCount;
+}
+
+qvl_bstr qvl_sqlite_libversion(void)
+{
+    return qvl_SysAllocStringByteLen("1.1.0", 5);
+}
+
+qvl_bstr sqlite_libversion(void)
+{
+    return qvl_SysAllocStringByteLen("2.8.16", 6);
+}
+
+qvl_bstr sqlite_libencoding(void)
+{
+    // Both databases hold UTF-8 text.
+    return qvl_SysAllocStringByteLen("UTF-8", 5);
+}
+
+int32_t sqlite_changes(qvl_handle h)
+{
+    sqlite3 *db = lookup(h);
+    return db ? sqlite3_changes(db) : 0;
+}
+
+int32_t sqlite_last_insert_rowid(qvl_handle h)
+{
+    sqlite3 *db = lookup(h);
+    return db ? static_cast<int32_t>(sqlite3_last_insert_rowid(db)) : 0;
+}
+
+int qvl_set_confined(qvl_handle h, int on)
+{
+    sqlite3 *db = lookup(h);
+    if (!db)
+        return SQLITE_MISUSE;
+    return sqlite3_set_authorizer(db, on ? confinedAuthorizer : nullptr, nullptr);
+}
+
+void sqlite_busy_handler(qvl_handle h, int (*handler)(void *, const char *, int), void *arg)
+{
+    // SQLite 3's handler has no table name argument; the name is passed as "".
+    struct Bridge {
+        int (*fn)(void *, const char *, int);
+        void *arg;
+    };
+    static std::mutex m;
+    static std::vector<Bridge *> keep;   // live as long as the process
+    sqlite3 *db = lookup(h);
+    if (!db)
+        return;
+    if (!handler) {
+        sqlite3_busy_handler(db, nullptr, nullptr);
+        return;
+    }
+    auto *b = new Bridge{handler, arg};
+    {
+        std::lock_guard<std::mutex> lock(m);
+        keep.push_back(b);
+    }
+    sqlite3_busy_handler(db, [](void *p, int n) {
+        auto *br = static_cast<Bridge *>(p);
+        return br->fn(br->arg, "", n);
+    }, b);
+}
+
+void sqlite_busy_timeout(qvl_handle h, int ms)
+{
+    if (sqlite3 *db = lookup(h))
+        sqlite3_busy_timeout(db, ms);
+}
+
+int sqlite_complete(const char *sql)
+{
+    return sql ? sqlite3_complete(sql) : 0;
+}
+
+const char *sqlite_error_string(int code)
+{
+    return sqlite3_errstr(code);
+}
+
+int sqlite_exec(qvl_handle h, const char *sql, qvl_callback cb, void *arg, char **errmsg)
+{
+    sqlite3 *db = lookup(h);
+    if (!db) {
+        if (errmsg)
+            *errmsg = engineString(kMisuse);
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_exec(db, sql, cb, arg, errmsg);
+}
+
+int sqlite_exec_vprintf(qvl_handle h, const char *fmt, qvl_callback cb, void *arg, char **errmsg, va_list ap)
+{
+    char *sql = sqlite3_vmprintf(fmt, ap);
+    if (!sql) {
+        if (errmsg)
+            *errmsg = engineString("out of memory");
+        return SQLITE_NOMEM;
+    }
+    int rc = sqlite_exec(h, sql, cb, arg, errmsg);
+    sqlite3_free(sql);
+    return rc;
+}
+
+int sqlite_exec_printf(qvl_handle h, const char *fmt, qvl_callback cb, void *arg, char **errmsg, ...)
+{
+    va_list ap;
+    va_start(ap, errmsg);
+    int rc = sqlite_exec_vprintf(h, fmt, cb, arg, errmsg, ap);
+    va_end(ap);
+    return rc;
+}
+
+void sqlite_free_table(char **result)
+{
+    sqlite3_free_table(result);
+}
+
+void sqlite_freemem(void *p)
+{
+    sqlite3_free(p);
+}
+
+int sqlite_get_table(qvl_handle h, const char *sql, char ***result, int *nrow, int *ncolumn, char **errmsg)
+{
+    sqlite3 *db = lookup(h);
+    if (!db) {
+        if (errmsg)
+            *errmsg = engineString(kMisuse);
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_get_table(db, sql, result, nrow, ncolumn, errmsg);
+}
+
+int sqlite_get_table_vprintf(qvl_handle h, const char *fmt, char ***result, int *nrow, int *ncolumn, char **errmsg,
+                             va_list ap)
+{
+    char *sql = sqlite3_vmprintf(fmt, ap);
+    if (!sql) {
+        if (errmsg)
+            *errmsg = engineString("out of memory");
+        return SQLITE_NOMEM;
+    }
+    int rc = sqlite_get_table(h, sql, result, nrow, ncolumn, errmsg);
+    sqlite3_free(sql);
+    return rc;
+}
+
+int sqlite_get_table_printf(qvl_handle h, const char *fmt, char ***result, int *nrow, int *ncolumn, char **errmsg, ...)
+{
+    va_list ap;
+    va_start(ap, errmsg);
+    int rc = sqlite_get_table_vprintf(h, fmt, result, nrow, ncolumn, errmsg, ap);
+    va_end(ap);
+    return rc;
+}
+
+void sqlite_interrupt(qvl_handle h)
+{
+    if (sqlite3 *db = lookup(h))
+        sqlite3_interrupt(db);
+}
+
+char *sqlite_vmprintf(const char *fmt, va_list ap)
+{
+    return sqlite3_vmprintf(fmt, ap);
+}
+
+char *sqlite_mprintf(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    char *s = sqlite3_vmprintf(fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+void *sqliteMalloc(int n)
+{
+    return sqlite3_malloc(n);
+}
+
+void sqliteFree(void *p)
+{
+    sqlite3_free(p);
+}
+
+void *sqliteRealloc(void *p, int n)
+{
+    return sqlite3_realloc(p, n);
+}
+
+} // extern "C"
