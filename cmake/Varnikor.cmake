@@ -5,8 +5,9 @@
 # is found beside the program, so the test gets the program folder on its run path.
 function(varnikor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH ${VARNIKOR_APP_DIR})
@@ -19,7 +20,7 @@ function(varnikor_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${VARNIKOR_APP_DIR};QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # varnikor_bench(<name> SOURCES <files...> LIBS <targets...>)
@@ -34,4 +35,31 @@ function(varnikor_bench name)
     VARNIKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VARNIKOR_APP_DIR="${VARNIKOR_APP_DIR}")
   add_dependencies(${name} qorvel varnikor_data)
+endfunction()
+
+# varnikor_subsystem(<folder> [LINKS <targets...>])
+# The static library varnikor_<folder> from every .cpp and .h of the folder
+# (main.cpp excepted). Cross-subsystem links may be cyclic: the libraries are static.
+function(varnikor_subsystem folder)
+  cmake_parse_arguments(S "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${folder}_empty.cpp)
+    file(WRITE ${stub} "// no sources yet\n")
+    set(srcs ${stub})
+  endif()
+  add_library(varnikor_${folder} STATIC ${srcs})
+  target_include_directories(varnikor_${folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(varnikor_${folder} PUBLIC varnikor_core Qt6::Core ${S_LINKS})
+endfunction()
+
+# varnikor_test_folder(<subsystem> LIBS <targets...>)
+# One test executable test_<subsystem> from every .cpp of the calling folder.
+function(varnikor_test_folder sub)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(srcs)
+    varnikor_test(test_${sub} SOURCES ${srcs} LIBS ${F_LIBS})
+  endif()
 endfunction()
