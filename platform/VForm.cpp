@@ -1,0 +1,161 @@
+#include "VForm.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+QList<QPointer<VForm>> &registry()
+{
+    static QList<QPointer<VForm>> forms;
+    return forms;
+}
+
+QPointer<QMdiArea> g_area;
+QPointer<QWidget> g_mainWindow;
+
+} // namespace
+
+VForm::VForm(const QString &className, Kind kind, QWidget *parent)
+    : QWidget(parent), m_className(className), m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setObjectName(className);
+    registry().append(QPointer<VForm>(this));
+}
+
+VForm::~VForm()
+{
+    auto &forms = registry();
+    for (qsizetype i = forms.size() - 1; i >= 0; --i)
+        if (forms[i].isNull() || forms[i].data() == this)
+            forms.removeAt(i);
+}
+
+bool VForm::load()
+{
+    if (m_loaded)
+        return true;
+    m_loaded = true;
+    QPointer<VForm> self(this);
+    const bool ok = onLoad();
+    if (!ok && self)
+        unload();
+    return ok;
+}
+
+bool VForm::unload()
+{
+    if (m_unloading)
+        return true;
+    if (!onQueryUnload())
+        return false;
+    m_unloading = true;
+    setProperty("vformGone", true);
+    onUnload();
+    emit unloaded(this);
+    if (m_sub) {
+        QMdiSubWindow *sub = m_sub;
+        m_sub = nullptr;
+        sub->setWidget(nullptr);
+        sub->deleteLater();
+    }
+    hide();
+    deleteLater();
+    return true;
+}
+
+void VForm::closeEvent(QCloseEvent *event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    if (unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void VForm::showForm(bool modal)
+{
+    if (m_kind == MdiChild && g_area) {
+        if (!m_sub) {
+            m_sub = g_area->addSubWindow(this);
+            m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_sub->setWindowTitle(windowTitle());
+            connect(this, &QWidget::windowTitleChanged, m_sub, &QWidget::setWindowTitle);
+        }
+        m_sub->show();
+        show();
+        return;
+    }
+    if (g_mainWindow && parentWidget() != g_mainWindow) {
+        const Qt::WindowFlags f = windowFlags();
+        setParent(g_mainWindow, (m_kind == Dialog ? Qt::Dialog : Qt::Tool) | (f & ~Qt::WindowType_Mask));
+    } else if (!isWindow()) {
+        setWindowFlags((m_kind == Dialog ? Qt::Dialog : Qt::Tool) | windowFlags());
+    }
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    show();
+}
+
+void VForm::focusForm()
+{
+    if (m_sub && g_area) {
+        if (m_sub->isMinimized())
+            m_sub->showNormal();
+        g_area->setActiveSubWindow(m_sub);
+    } else {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    }
+    setFocus();
+}
+
+void VForm::setMainArea(QMdiArea *area, QWidget *mainWindow)
+{
+    g_area = area;
+    g_mainWindow = mainWindow;
+}
+
+QMdiArea *VForm::mainArea()
+{
+    return g_area;
+}
+
+QWidget *VForm::mainWindow()
+{
+    return g_mainWindow;
+}
+
+namespace FormRegistry {
+
+QList<VForm *> snapshot()
+{
+    QList<VForm *> out;
+    for (const auto &p : registry())
+        if (p && !p->property("vformGone").toBool())
+            out.append(p.data());
+    return out;
+}
+
+QList<VForm *> byClass(const QString &className)
+{
+    QList<VForm *> out;
+    for (VForm *f : snapshot())
+        if (f->className() == className)
+            out.append(f);
+    return out;
+}
+
+VForm *findByTag(const QString &className, const QString &tag)
+{
+    for (VForm *f : byClass(className))
+        if (f->Tag == tag)
+            return f;
+    return nullptr;
+}
+
+} // namespace FormRegistry

@@ -1,0 +1,78 @@
+#pragma once
+
+// The base of every window of the program: its Tag (the document key of the
+// window it belongs to), an explicit load() and unload(), and its class name.
+// Windows that live inside the main window are shown in its MDI area; tool
+// windows float, owned by the main window.
+
+#include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class VForm : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { MdiChild, Floating, Dialog };
+
+    explicit VForm(const QString &className, Kind kind, QWidget *parent = nullptr);
+    ~VForm() override;
+
+    // The document key of the document window this window belongs to ("" for none).
+    QString Tag;
+
+    QString className() const { return m_className; }
+    Kind kind() const { return m_kind; }
+    bool isLoaded() const { return m_loaded; }
+
+    // Runs the window's load handler once; false when it failed (the window then unloads itself).
+    bool load();
+    // Asks the window to close; false when it refused (for example a note not yet saved).
+    bool unload();
+
+    // Shows the window where it lives: in the main window's MDI area, or floating over it.
+    void showForm(bool modal = false);
+    // The MDI frame around the window (null when floating or not shown yet).
+    QMdiSubWindow *subWindow() const { return m_sub; }
+    // Gives the window the focus (and its MDI frame the activation).
+    void focusForm();
+
+    // The main window's MDI area and the main window itself, set once by the shell.
+    static void setMainArea(QMdiArea *area, QWidget *mainWindow);
+    static QMdiArea *mainArea();
+    static QWidget *mainWindow();
+
+signals:
+    void unloaded(VForm *form);
+
+protected:
+    // Override: fill the window; return false on failure.
+    virtual bool onLoad() { return true; }
+    // Override: return false to refuse closing.
+    virtual bool onQueryUnload() { return true; }
+    // Override: last work before the window goes.
+    virtual void onUnload() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString m_className;
+    Kind m_kind;
+    bool m_loaded = false;
+    bool m_unloading = false;
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+// Every open window, in creation order.
+namespace FormRegistry {
+
+// A snapshot of the live windows; windows already gone are skipped.
+QList<VForm *> snapshot();
+// The live windows of one class name.
+QList<VForm *> byClass(const QString &className);
+// The first live window of a class whose Tag equals tag exactly.
+VForm *findByTag(const QString &className, const QString &tag);
+
+} // namespace FormRegistry
