@@ -1,0 +1,142 @@
+// The record set and LIKE against plain SQLite on the same data, each ratio from one run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cDB.h"
+
+namespace {
+
+const char *kWords[] = {"закон", "данък", "стойност", "държавен", "вестник", "член", "алинея", "точка",
+                        "наредба", "правилник", "съд", "решение", "орган", "власт", "лице", "срок",
+                        "Данъчно", "ОБЛАГАНЕ", "приход", "разход", "счетоводство", "отчет", "имот", "договор"};
+
+struct Data {
+    QTemporaryDir dir;
+    QString path;
+    bool ready = false;
+
+    void make(int rows)
+    {
+        path = dir.path() + QStringLiteral("/bench.db");
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                         "CREATE TABLE t(id INTEGER PRIMARY KEY, tt TEXT, n INTEGER); BEGIN;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t(tt, n) VALUES(?, ?)", -1, &st, nullptr);
+        std::mt19937 rng(42);
+        const size_t nWords = sizeof(kWords) / sizeof(kWords[0]);
+        for (int i = 0; i < rows; ++i) {
+            std::string text;
+            const int len = 4 + static_cast<int>(rng() % 10);
+            for (int w = 0; w < len; ++w) {
+                if (w)
+                    text += ' ';
+                text += kWords[rng() % nWords];
+            }
+            sqlite3_bind_text(st, 1, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 2, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ready = true;
+    }
+};
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_RecordSetVersusGetTable(benchmark::State &state)
+{
+    static Data data;
+    if (!data.ready)
+        data.make(100000);
+    cDB db;
+    db.OpenDB(data.path);
+    sqlite3 *plain = nullptr;
+    sqlite3_open(data.path.toUtf8().constData(), &plain);
+    const char *sql = "SELECT id, tt, n FROM t";
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto rs = db.ExecQuery(QString::fromLatin1(sql), false);
+        benchmark::DoNotOptimize(rs->Rows().Count());
+        auto t1 = std::chrono::steady_clock::now();
+        char **result = nullptr;
+        int nrow = 0, ncol = 0;
+        sqlite3_get_table(plain, sql, &result, &nrow, &ncol, nullptr);
+        benchmark::DoNotOptimize(result);
+        sqlite3_free_table(result);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += seconds(t0, t1);
+        theirs += seconds(t1, t2);
+    }
+    sqlite3_close(plain);
+    state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
+    state.counters["get_table_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_RecordSetVersusGetTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LikeVersusBuiltIn(benchmark::State &state)
+{
+    static Data data;
+    if (!data.ready)
+        data.make(1000000);
+    cDB db;
+    db.OpenDB(data.path);
+    sqlite3 *plain = nullptr;
+    sqlite3_open(data.path.toUtf8().constData(), &plain);
+    const QString sql = QStringLiteral("SELECT count(*) FROM t WHERE tt LIKE '%облагане%'");
+    const QByteArray sqlBytes = sql.toUtf8();
+    double ours = 0, theirs = 0;
+    QString oursCount;
+    int theirsCount = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        oursCount = db.GetSingleValue(sql, QString(), false).toString();
+        auto t1 = std::chrono::steady_clock::now();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(plain, sqlBytes.constData(), -1, &st, nullptr);
+        sqlite3_step(st);
+        theirsCount = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += seconds(t0, t1);
+        theirs += seconds(t1, t2);
+    }
+    sqlite3_close(plain);
+    // Ours also folds Cyrillic, so it finds "ОБЛАГАНЕ" too; the built-in one folds only ASCII.
+    state.counters["ours_rows"] = oursCount.toDouble();
+    state.counters["builtin_rows"] = theirsCount;
+    state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
+    state.counters["builtin_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_LikeVersusBuiltIn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
