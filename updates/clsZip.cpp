@@ -1,0 +1,449 @@
+#include "clsZip.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "Cp1251.h"
+
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr qint64 kEndSize = 22;
+constexpr qint64 kCentralSize = 46;
+constexpr qint64 kLocalSize = 30;
+constexpr qint64 kChunk = 64 * 1024;
+
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDescriptor = 0x0008;
+
+uint16_t le16(const QByteArray &b, qsizetype at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+uint32_t le32(const QByteArray &b, qsizetype at)
+{
+    return static_cast<uint32_t>(le16(b, at)) | (static_cast<uint32_t>(le16(b, at + 2)) << 16);
+}
+
+// i / n x 100 to the nearest whole number, halves to the even one.
+int percentOf(int i, int n)
+{
+    if (n <= 0)
+        return 0;
+    const long long num = static_cast<long long>(i) * 100;
+    long long q = num / n;
+    const long long r2 = (num % n) * 2;
+    if (r2 > n || (r2 == n && (q % 2) != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+} // namespace
+
+clsZip::clsZip(QObject *parent) : QObject(parent) {}
+
+clsZip::~clsZip()
+{
+    CloseZip();
+}
+
+bool clsZip::OpenZip(const QString &ZipPath)
+{
+    emit status(StatusOpening, ZipPath);
+    CloseZip();
+    const QFileInfo fi(ZipPath);
+    if (ZipPath.isEmpty() || !fi.isFile()) {
+        emit ZipError(ErrNoFile, QStringLiteral("Файлът ") + ZipPath + QStringLiteral(" не съществува!"));
+        return false;
+    }
+    m_file.setFileName(ZipPath);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        emit ZipError(ErrCannotOpen, QStringLiteral("Файлът ") + ZipPath + QStringLiteral(" не може да бъде отворен!"));
+        return false;
+    }
+    m_path = ZipPath;
+    m_size = m_file.size();
+    m_endPos = FindEndRecord();
+    if (m_endPos > 0) {
+        emit status(StatusOpened, ZipPath);
+        return true;
+    }
+    emit ZipError(ErrNotPackage, QStringLiteral("Файлът ") + ZipPath + QStringLiteral(" не е Варникор актуализация!"));
+    return false;
+}
+
+void clsZip::CloseZip()
+{
+    if (m_file.isOpen()) {
+        m_file.close();
+        emit status(StatusClosed, QString());
+    }
+    m_endPos = 0;
+}
+
+QString clsZip::ZLibVersion()
+{
+    const char *v = zlibVersion();
+    if (!v || !*v) {
+        emit ZipError(ErrNoZlib, QStringLiteral("Zlib is not installed"));
+        return QString();
+    }
+    return QString::fromLatin1(v);
+}
+
+bool clsZip::readAt(qint64 offset, qint64 length, QByteArray &out)
+{
+    if (offset < 0 || length < 0 || offset > m_size || length > m_size - offset)
+        return false;
+    if (!m_file.seek(offset))
+        return false;
+    out = m_file.read(length);
+    return out.size() == length;
+}
+
+// The last offset in the file, counting from the end, that holds the end record's
+// signature and leaves room for the record and its comment. Read backwards in
+// chunks, so that the package is never held in memory whole.
+qint64 clsZip::FindEndRecord()
+{
+    qint64 p = m_size - 4;
+    QByteArray buf;
+    while (p >= 0) {
+        const qint64 lo = std::max<qint64>(0, p - kChunk + 1);
+        if (!readAt(lo, p - lo + 4, buf))
+            return 0;
+        for (qint64 q = p; q >= lo; --q) {
+            if (le32(buf, q - lo) != kEndSignature)
+                continue;
+            QByteArray len;
+            if (q + kEndSize <= m_size && readAt(q + 20, 2, len) && q + kEndSize + le16(len, 0) <= m_size)
+                return q + 1;
+        }
+        p = lo - 1;
+    }
+    return 0;
+}
+
+bool clsZip::ReadEndRecord(EndRecord &rec)
+{
+    QByteArray b;
+    if (m_endPos <= 0 || !readAt(m_endPos - 1, kEndSize, b))
+        return false;
+    rec.thisDisk = le16(b, 4);
+    rec.centralDisk = le16(b, 6);
+    rec.totalEntries = static_cast<int16_t>(le16(b, 10));
+    rec.centralOffset = le32(b, 16);
+    rec.commentLength = le16(b, 20);
+    return true;
+}
+
+// Every entry must lie whole before the end record.
+bool clsZip::ReadCentralDirectory(const EndRecord &rec, std::vector<CentralEntry> &entries)
+{
+    const qint64 limit = m_endPos - 1;
+    qint64 pos = rec.centralOffset;
+    entries.clear();
+    for (int i = 0; i < rec.totalEntries; ++i) {
+        QByteArray b;
+        if (pos + kCentralSize > limit || !readAt(pos, kCentralSize, b) || le32(b, 0) != kCentralSignature)
+            return false;
+        CentralEntry e;
+        e.flags = le16(b, 8);
+        e.method = le16(b, 10);
+        e.crc = le32(b, 16);
+        e.compressedSize = le32(b, 20);
+        e.uncompressedSize = static_cast<int32_t>(le32(b, 24));
+        const qint64 nameLen = le16(b, 28);
+        const qint64 extraLen = le16(b, 30);
+        const qint64 commentLen = le16(b, 32);
+        e.localOffset = le32(b, 42);
+        const qint64 next = pos + kCentralSize + nameLen + extraLen + commentLen;
+        if (next > limit || !readAt(pos + kCentralSize, nameLen, e.rawName))
+            return false;
+        entries.push_back(std::move(e));
+        pos = next;
+    }
+    return true;
+}
+
+bool clsZip::ReadLocalHeader(const CentralEntry &entry, LocalHeader &local)
+{
+    const qint64 limit = m_endPos - 1;
+    const qint64 off = entry.localOffset;
+    QByteArray b;
+    if (off + kLocalSize > limit || !readAt(off, kLocalSize, b) || le32(b, 0) != kLocalSignature)
+        return false;
+    local.flags = le16(b, 6);
+    local.crc = le32(b, 14);
+    local.compressedSize = le32(b, 18);
+    const qint64 nameLen = le16(b, 26);
+    const qint64 extraLen = le16(b, 28);
+    if (!readAt(off + kLocalSize, nameLen, local.rawName))
+        return false;
+    local.dataOffset = off + kLocalSize + nameLen + extraLen;
+    return local.dataOffset + local.compressedSize <= limit;
+}
+
+bool clsZip::SplitMemberName(const QString &name, QStringList *parts)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return false;
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c == 0x7f || c == u':' || c == u'*' || c == u'?')
+            return false;
+    }
+    QStringList list;
+    QString part;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\')) {
+            list.append(part);
+            part.clear();
+        } else {
+            part.append(ch);
+        }
+    }
+    list.append(part);
+    for (const QString &p : list)
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String(".."))
+            return false;
+    if (parts)
+        *parts = list;
+    return true;
+}
+
+QString clsZip::FileNameOf(const QString &name)
+{
+    const qsizetype at = name.lastIndexOf(QLatin1Char('/'));
+    return at < 0 ? name : name.mid(at + 1);
+}
+
+QString clsZip::FolderOf(const QString &name)
+{
+    const qsizetype at = name.lastIndexOf(QLatin1Char('/'));
+    return at < 0 ? QString() : name.left(at);
+}
+
+bool clsZip::MakePath(const QString &base, const QString &folders)
+{
+    QString cur = base;
+    for (const QString &part : folders.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        cur += QLatin1Char('/') + part;
+        const QFileInfo fi(cur);
+        if (fi.isDir())
+            continue;
+        if (fi.exists() || fi.isSymLink() || !QDir().mkdir(cur))
+            return false;
+    }
+    return true;
+}
+
+bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrite)
+{
+    if (ZLibVersion().isEmpty())
+        return false;
+    emit status(StatusReading, QString());
+    if (m_endPos == 0) {
+        emit ZipError(ErrNoArchive, QStringLiteral("Няма избран файл."));
+        return false;
+    }
+    const QString folder = QDir::cleanPath(FolderPath);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        emit ZipError(ErrFolder, QStringLiteral("Папката ") + FolderPath + QStringLiteral(" не може да бъде създадена!"));
+        return false;
+    }
+    const QString root = QFileInfo(folder).canonicalFilePath();
+
+    EndRecord rec;
+    std::vector<CentralEntry> entries;
+    if (!ReadEndRecord(rec)) {
+        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        return false;
+    }
+    if (rec.thisDisk != rec.centralDisk) {
+        emit status(StatusClosed, QString());
+        return false;
+    }
+    if (!ReadCentralDirectory(rec, entries)) {
+        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        return false;
+    }
+
+    const int total = static_cast<int>(entries.size());
+    for (int i = 0; i < total; ++i) {
+        const CentralEntry &entry = entries[static_cast<size_t>(i)];
+        if (entry.uncompressedSize > 0) {
+            const QString name = Cp1251::Decode(entry.rawName);
+            QStringList parts;
+            if (!SplitMemberName(name, &parts)) {
+                emit ZipError(ErrUnsafeName, QStringLiteral("Недопустимо име на файл в пакета: ") + name);
+            } else {
+                const QString rel = PreservePath ? parts.join(QLatin1Char('/')) : parts.last();
+                if (PreservePath && !MakePath(folder, FolderOf(rel))) {
+                    emit ZipError(ErrFolder, QStringLiteral("Папката ") + folder + QLatin1Char('/') + FolderOf(rel)
+                                                 + QStringLiteral(" не може да бъде създадена!"));
+                    return false;
+                }
+                emit status(StatusReading, rel);
+                const QString target = folder + QLatin1Char('/') + rel;
+                const QFileInfo ti(target);
+                const QString parent = QFileInfo(ti.absolutePath()).canonicalFilePath();
+                if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/')))) {
+                    emit ZipError(ErrUnsafeName, QStringLiteral("Недопустимо име на файл в пакета: ") + name);
+                } else if ((ti.exists() || ti.isSymLink()) && !Overwrite) {
+                    emit ZipError(ErrExists,
+                                  QStringLiteral("Файльт ") + folder + QLatin1Char('/') + rel + QStringLiteral(" вече съществува!"));
+                } else if ((ti.isDir() && !ti.isSymLink()) || (ti.isSymLink() && !QFile::remove(target))) {
+                    // A link is removed, never followed; a folder is not replaced.
+                    emit ZipError(ErrCannotRemove, QStringLiteral("Не може да премахне ") + folder + QLatin1Char('/') + rel);
+                } else if (!ExtractEntry(entry, target)) {
+                    return false;
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+        bool cancel = false;
+        emit Progress(percentOf(i + 1, total), cancel);
+        if (cancel)
+            return false;
+    }
+    emit status(StatusClosed, QString());
+    return true;
+}
+
+bool clsZip::ExtractEntry(const CentralEntry &entry, const QString &target)
+{
+    LocalHeader local;
+    if (!ReadLocalHeader(entry, local)) {
+        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        return true;
+    }
+    const QString localName = Cp1251::Decode(local.rawName);
+    if ((entry.flags | local.flags) & kFlagEncrypted) {
+        emit ZipError(ErrEncrypted, QStringLiteral("Файлът ") + localName + QStringLiteral(" в пакета е шифрован!"));
+        return true;
+    }
+    if ((entry.flags | local.flags) & kFlagDescriptor) {
+        emit ZipError(ErrDescriptor, QStringLiteral("Файлът ") + localName
+                                         + QStringLiteral(" в пакета е записан с отложени размери и не се поддържа!"));
+        return true;
+    }
+    if (entry.method != 0 && entry.method != 8) {
+        emit ZipError(ErrMethod, QStringLiteral("The compression Method for ") + localName + QStringLiteral(" is unsupported"));
+        return true;
+    }
+    if (entry.crc != local.crc) {
+        emit ZipError(ErrChecksum, QStringLiteral("Data checksum error in ") + target);
+        return true;
+    }
+
+    const bool existed = QFileInfo::exists(target);
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        emit ZipError(ErrWrite, QStringLiteral("Файлът ") + target + QStringLiteral(" не може да бъде записан!"));
+        return false;
+    }
+    const DataResult r = entry.method == 0 ? CopyEntry(local, entry.uncompressedSize, out)
+                                           : InflateEntry(local, entry.uncompressedSize, out);
+    if (r == DataResult::Checksum) {
+        out.cancelWriting();
+        emit ZipError(ErrChecksum, QStringLiteral("Data checksum error in ") + target);
+        return true;
+    }
+    if (r == DataResult::WriteFailed || !out.commit()) {
+        out.cancelWriting();
+        if (existed && r == DataResult::Ok) {
+            emit ZipError(ErrCannotRemove, QStringLiteral("Не може да премахне ") + target);
+            return true;
+        }
+        emit ZipError(ErrWrite, QStringLiteral("Файлът ") + target + QStringLiteral(" не може да бъде записан!"));
+        return false;
+    }
+    emit status(StatusWritten, target);
+    return true;
+}
+
+clsZip::DataResult clsZip::CopyEntry(const LocalHeader &local, int32_t size, QFileDevice &out)
+{
+    if (local.compressedSize != static_cast<uint32_t>(size) || !m_file.seek(local.dataOffset))
+        return DataResult::Checksum;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 remaining = size;
+    QByteArray buf(static_cast<qsizetype>(std::min<qint64>(kChunk, remaining)), Qt::Uninitialized);
+    while (remaining > 0) {
+        const qint64 n = m_file.read(buf.data(), std::min<qint64>(kChunk, remaining));
+        if (n <= 0)
+            return DataResult::Checksum;
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(buf.constData()), static_cast<uInt>(n));
+        if (out.write(buf.constData(), n) != n)
+            return DataResult::WriteFailed;
+        remaining -= n;
+    }
+    return crc == local.crc ? DataResult::Ok : DataResult::Checksum;
+}
+
+// Raw deflate data inflated in a stream: the output may not exceed the declared
+// size, must reach it exactly, end the deflate stream and match the CRC-32.
+clsZip::DataResult clsZip::InflateEntry(const LocalHeader &local, int32_t size, QFileDevice &out)
+{
+    if (!m_file.seek(local.dataOffset))
+        return DataResult::Checksum;
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return DataResult::Checksum;
+    QByteArray in(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+    QByteArray outBuf(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 remaining = local.compressedSize;
+    qint64 total = 0;
+    int ret = Z_OK;
+    DataResult result = DataResult::Ok;
+    while (ret != Z_STREAM_END) {
+        if (zs.avail_in == 0) {
+            if (remaining == 0) {
+                result = DataResult::Checksum;   // the stream is cut off
+                break;
+            }
+            const qint64 n = m_file.read(in.data(), std::min<qint64>(kChunk, remaining));
+            if (n <= 0) {
+                result = DataResult::Checksum;
+                break;
+            }
+            remaining -= n;
+            zs.next_in = reinterpret_cast<Bytef *>(in.data());
+            zs.avail_in = static_cast<uInt>(n);
+        }
+        zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
+        zs.avail_out = static_cast<uInt>(kChunk);
+        ret = inflate(&zs, Z_NO_FLUSH);
+        if (ret != Z_OK && ret != Z_STREAM_END) {
+            result = DataResult::Checksum;
+            break;
+        }
+        const qint64 produced = kChunk - zs.avail_out;
+        total += produced;
+        if (total > size) {
+            result = DataResult::Checksum;
+            break;
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(outBuf.constData()), static_cast<uInt>(produced));
+        if (produced > 0 && out.write(outBuf.constData(), produced) != produced) {
+            result = DataResult::WriteFailed;
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    if (result != DataResult::Ok)
+        return result;
+    return total == size && crc == local.crc ? DataResult::Ok : DataResult::Checksum;
+}
