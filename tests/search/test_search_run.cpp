@@ -1,0 +1,356 @@
+// The search statements run on a database: every shape is valid SQL, and the
+// searches find what a reader would expect.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSet>
+#include <QString>
+
+#include <set>
+
+#include "QStringPrint.h"
+#include "SearchQuery.h"
+#include "TestHome.h"
+#include "cDB.h"
+
+using namespace SearchQuery;
+
+namespace {
+
+QString fixtureSql()
+{
+    return testing_home::readText(QStringLiteral(VARNIKOR_TEST_DIR "/search_fixture.sql"));
+}
+
+struct Options {
+    const char *query = "данък";
+    int lastVersionOnly = 1;
+    int titlesOnly = 1;
+    int cancelledOnly = 0;
+    int activeOnly = 1;
+    const char *from = "";
+    const char *to = "";
+    QList<int32_t> categories;
+    AsOfDate asOf;
+};
+
+struct Hit {
+    int titid;
+    int docid;
+    bool operator<(const Hit &o) const { return titid != o.titid ? titid < o.titid : docid < o.docid; }
+    bool operator==(const Hit &o) const { return titid == o.titid && docid == o.docid; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Hit &h)
+{
+    return os << "(" << h.titid << "," << h.docid << ")";
+}
+
+// Runs the search; fails the test on a build or SQL failure.
+std::vector<Hit> search(cDB &db, const Options &o)
+{
+    const SearchSql s = BuildSearchSql(QString::fromUtf8(o.query), o.lastVersionOnly, o.categories,
+                                       static_cast<int>(o.categories.size()), QString::fromUtf8(o.from),
+                                       QString::fromUtf8(o.to), o.titlesOnly, o.cancelledOnly, o.activeOnly, o.asOf,
+                                       &db);
+    EXPECT_TRUE(s.ok) << o.query;
+    if (!s.ok)
+        return {};
+    const auto rs = db.ExecQuery(s.sql, false);
+    EXPECT_TRUE(rs) << db.LastDBError().toStdString();
+    if (!rs)
+        return {};
+    std::vector<Hit> hits;
+    for (const cDBRow &row : rs->Rows())
+        hits.push_back({row["titid"].toInt(), row["docid"].toInt()});
+    return hits;
+}
+
+std::set<int> titles(const std::vector<Hit> &hits)
+{
+    std::set<int> out;
+    for (const Hit &h : hits)
+        out.insert(h.titid);
+    return out;
+}
+
+// Every combination of the options, with and without dates, categories and an as-of date.
+void runEveryShape(cDB &db, const QList<int32_t> &someCategories)
+{
+    AsOfDate asOf;
+    asOf.bIsSetDate = true;
+    asOf.sLawDateWhere = QStringLiteral(" AND vtd<='") + QString::number(20150101, 36) + QStringLiteral("'");
+    asOf.sDocDateWhere = QStringLiteral(" AND dt.dt<='") + QString::number(20150101, 36) + QStringLiteral("'");
+    for (const char *query : {"данък", "закон [И] данък [ИЛИ] наредба", "кредит [БЕЗ] лизинг", "Д'Артанян ' OR 1"})
+        for (int last : {0, 1})
+            for (int titles : {0, 1})
+                for (int cancelled : {0, 1})
+                    for (int active : {0, 1})
+                        for (int extras = 0; extras < 4; ++extras) {
+                            const SearchSql s = BuildSearchSql(
+                                QString::fromUtf8(query), last, extras & 1 ? someCategories : QList<int32_t>{},
+                                extras & 1 ? static_cast<int>(someCategories.size()) : 0,
+                                extras & 2 ? QStringLiteral("2001-01-01") : QString(),
+                                extras & 2 ? QStringLiteral("2024-12-31") : QString(), titles, cancelled, active,
+                                extras & 2 ? asOf : AsOfDate{}, &db);
+                            ASSERT_TRUE(s.ok);
+                            const auto rs = db.ExecQuery(s.sql, false);
+                            ASSERT_TRUE(rs) << db.LastDBError().toStdString();
+                            if (rs->Rows().Count() > 0) {
+                                for (const char *col : {"titid", "docid", "dv", "tt", "dt", "tp"})
+                                    EXPECT_TRUE(rs->Rows().Item(1).Items().Contains(QString::fromLatin1(col))) << col;
+                            }
+                        }
+}
+
+class FixtureSearch : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(f.ok) << f.db.LastDBError().toStdString(); }
+    FixtureDb f{fixtureSql()};
+};
+
+TEST_F(FixtureSearch, EveryShapeRuns)
+{
+    runEveryShape(f.db, {2, 3});
+}
+
+TEST_F(FixtureSearch, DefaultFindsTitlesInAnyLetterCase)
+{
+    // Acts in force by title, other documents by title; the repealed act and the
+    // documents that hold the word only in their text are not found.
+    std::vector<Hit> hits = search(f.db, {});
+    EXPECT_EQ(titles(hits), (std::set<int>{1, 4, 5}));
+    Options upper;
+    upper.query = "ДАНЪК";
+    EXPECT_EQ(titles(search(f.db, upper)), (std::set<int>{1, 4, 5}));
+    // The current version of the act is the one found.
+    for (const Hit &h : hits) {
+        if (h.titid == 1) {
+            EXPECT_EQ(h.docid, 11);
+        }
+    }
+}
+
+TEST_F(FixtureSearch, ResultIsOrderedByTitleThenNewestDate)
+{
+    const auto rs = f.db.ExecQuery(BuildSearchSql(QStringLiteral("закон"), 0, {}, 0, QString(), QString(), 1, 1, 1,
+                                                  {}, &f.db)
+                                       .sql,
+                                   false);
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->Rows().Count(), 3);
+    // "Закон за данък ..." sorts before "Закон за народната ..."; its 2020 version first.
+    EXPECT_EQ(rs->Rows().Item(1)["docid"], QStringLiteral("11"));
+    EXPECT_EQ(rs->Rows().Item(2)["docid"], QStringLiteral("10"));
+    EXPECT_EQ(rs->Rows().Item(3)["docid"], QStringLiteral("20"));
+    EXPECT_EQ(rs->Rows().Item(1)["dv"], QStringLiteral("95"));
+    EXPECT_EQ(rs->Rows().Item(1)["tp"], QStringLiteral("1"));
+}
+
+TEST_F(FixtureSearch, ActBoxesChooseInForceOrRepealed)
+{
+    Options o;
+    o.query = "закон";
+    o.activeOnly = 1;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1}));
+    o.activeOnly = 0;
+    o.cancelledOnly = 1;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{2}));
+    o.activeOnly = 1;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1, 2}));
+    o.activeOnly = 0;
+    o.cancelledOnly = 0;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{}));
+}
+
+TEST_F(FixtureSearch, WordOnlyInTheTextNeedsFullTextAndTheRightVersion)
+{
+    Options o;
+    o.query = "лизингът";
+    EXPECT_TRUE(search(f.db, o).empty());   // titles only
+    o.titlesOnly = 0;
+    EXPECT_TRUE(search(f.db, o).empty());   // the current version dropped that article
+    o.lastVersionOnly = 0;
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 10}}));
+
+    // The text of a document without versions, and its heading-less text element.
+    o.query = "амортизацията";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{3, 300}}));
+    // A word in an article shared by both versions finds both.
+    o.query = "облагането";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 11}, {1, 10}}));
+    // The second title line is a title field.
+    o.titlesOnly = 1;
+    o.query = "бюджетните";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{3}));
+    // So is the abbreviation.
+    o.query = "ЗДДС";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1}));
+}
+
+TEST_F(FixtureSearch, FormWithoutTextIsFoundByTitleInFullTextToo)
+{
+    Options o;
+    o.query = "декларация";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{4}));
+    o.titlesOnly = 0;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{4}));
+}
+
+TEST_F(FixtureSearch, OperatorsCombineTerms)
+{
+    Options o;
+    o.titlesOnly = 0;
+    o.lastVersionOnly = 0;
+    o.query = "данъчен кредит [БЕЗ] лизинг";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 11}}));
+    o.query = "лизинг [ИЛИ] учебната";
+    o.cancelledOnly = 1;
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 10}, {2, 20}}));
+    // The same word on both sides of [БЕЗ] finds nothing.
+    o.query = "лизинг [без] лизинг";
+    EXPECT_TRUE(search(f.db, o).empty());
+    // SQL precedence: (закон AND народната) OR наредба.
+    o.titlesOnly = 1;
+    o.query = "закон [и] народната [или] наредба";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{2, 3}));
+}
+
+TEST_F(FixtureSearch, BlanksHyphensAndWildCards)
+{
+    Options o;
+    // A blank (or "-") matches any one character, here the hyphen of "данък-такса".
+    o.query = "данък такса";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{5}));
+    o.query = "данък-такса";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{5}));
+    // "%" and "_" typed by the user are wild cards.
+    o.query = "закон%стойност";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1}));
+    o.query = "25_ отстъпка";
+    o.titlesOnly = 0;
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{6}));
+}
+
+TEST_F(FixtureSearch, TypedTextCannotChangeTheStatement)
+{
+    Options o;
+    o.query = "Д'Артанян";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{6}));
+    for (const char *attack : {"xxxx' OR '1'='1", "xxxx%' OR 1=1 --", "xxxx'); DROP TABLE dt; --",
+                               "xxxx' UNION SELECT 1,2,3,4,5,6 --"}) {
+        o.query = attack;
+        EXPECT_TRUE(search(f.db, o).empty()) << attack;
+    }
+    EXPECT_EQ(f.db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt"), QVariant(), false).toInt(), 6);
+}
+
+TEST_F(FixtureSearch, DateLimitsExcludeVersionsAndDocuments)
+{
+    Options o;
+    o.query = "облагането";
+    o.titlesOnly = 0;
+    o.lastVersionOnly = 0;
+    o.from = "2010-01-01";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 11}}));
+    o.from = "";
+    o.to = "2010-01-01";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 10}}));
+    // Limits are inclusive.
+    o.to = "2006-08-04";
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 10}}));
+
+    // Documents: NULL dates are always found, an empty date is not.
+    o = Options{};
+    o.from = "2000-01-01";
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1, 4}));
+}
+
+TEST_F(FixtureSearch, AsOfDateHidesLaterVersionsAndDocuments)
+{
+    Options o;
+    o.query = "облагането";
+    o.titlesOnly = 0;
+    o.lastVersionOnly = 0;
+    o.asOf.bIsSetDate = true;
+    o.asOf.sLawDateWhere = QStringLiteral(" AND vtd<='") + QString::number(20100101, 36) + QStringLiteral("'");
+    o.asOf.sDocDateWhere = QStringLiteral(" AND dt.dt<='") + QString::number(20100101, 36) + QStringLiteral("'");
+    EXPECT_EQ(search(f.db, o), (std::vector<Hit>{{1, 10}}));
+    o.query = "наредба";
+    EXPECT_TRUE(search(f.db, o).empty());   // dated 2010-05-05
+}
+
+TEST_F(FixtureSearch, CategoriesRestrictAndEmptyOnesFindNothing)
+{
+    Options o;
+    o.categories = {2};
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1, 4}));
+    o.query = "закон";
+    o.cancelledOnly = 1;
+    o.categories = {3};
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{2}));
+    o.categories = {2, 3};
+    EXPECT_EQ(titles(search(f.db, o)), (std::set<int>{1, 2}));
+    // A category without documents finds nothing (not the whole base).
+    o.categories = {4};
+    EXPECT_TRUE(search(f.db, o).empty());
+    o.titlesOnly = 0;
+    EXPECT_TRUE(search(f.db, o).empty());
+}
+
+TEST(CategoryRestriction, FailedLookupStopsTheSearch)
+{
+    cDB closed;   // never opened: every query fails
+    const SearchSql s = BuildSearchSql(QStringLiteral("данък"), 1, {2}, 1, QString(), QString(), 1, 0, 1, {}, &closed);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.error, QStringLiteral("Грешка при опита за търсене"));
+    EXPECT_TRUE(s.sql.isEmpty());
+
+    FixtureDb broken(QStringLiteral("DROP TABLE dc;"));
+    ASSERT_TRUE(broken.ok);
+    int errors = 0;
+    QObject::connect(&broken.db, &cDB::DBError, [&errors](const QString &, const QString &) { ++errors; });
+    EXPECT_FALSE(BuildSearchSql(QStringLiteral("данък"), 1, {2}, 1, QString(), QString(), 1, 0, 1, {}, &broken.db).ok);
+    EXPECT_EQ(errors, 1);   // the lookup asks for the error event
+}
+
+TEST(CategoryRestriction, UsesOnlyTheCountedIds)
+{
+    FixtureDb f(fixtureSql());
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(BuildCategoryRestriction(&f.db, {2, 3}, 1).text, QStringLiteral(" IN ( '1','4' ) "));
+    EXPECT_EQ(BuildCategoryRestriction(&f.db, {2, 3}, 0).text, QString());
+    EXPECT_TRUE(BuildCategoryRestriction(nullptr, {2, 3}, 0).ok);
+    // A count past the list uses the list.
+    const CategoryRestriction all = BuildCategoryRestriction(&f.db, {2, 3}, 50);
+    EXPECT_TRUE(all.ok);
+    EXPECT_EQ(all.text, QStringLiteral(" IN ( '1','4','2' ) "));
+}
+
+TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheEmptySchema)
+{
+    TestHome home(TestHome::Empty);
+    cDB db;
+    db.OpenDB(home.mainDb());
+    ASSERT_NE(db.DB_Handle, 0);
+    runEveryShape(db, {1, 2});
+    EXPECT_TRUE(search(db, {}).empty());
+}
+
+TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheDemoLibrary)
+{
+    if (!QFileInfo::exists(QStringLiteral(VARNIKOR_APP_DIR "/DB/KorDb.db")))
+        GTEST_SKIP() << "no demo library built";
+    TestHome home(TestHome::Demo);
+    cDB db;
+    db.OpenDB(home.mainDb());
+    ASSERT_NE(db.DB_Handle, 0);
+    QList<int32_t> cats;
+    if (auto rs = db.ExecQuery(QStringLiteral("SELECT id FROM cs ORDER BY id LIMIT 3"), false))
+        for (const cDBRow &row : rs->Rows())
+            cats.append(row.at(1).toInt());
+    runEveryShape(db, cats);
+}
+
+} // namespace
