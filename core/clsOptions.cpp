@@ -1,0 +1,177 @@
+#include "clsOptions.h"
+
+#include <QFileInfo>
+
+#include "Clock.h"
+#include "Decl.h"
+#include "cDB.h"
+#include "mdCrypting.h"
+#include "modFunctions.h"
+
+clsOptions::clsOptions() = default;
+clsOptions::~clsOptions() = default;
+
+cDB *clsOptions::DB()
+{
+    if (mvarDB)
+        return mvarDB.get();
+    mvarDB = std::make_unique<cDB>();
+    const QString path = sDBPath.isEmpty() ? Decl::getAppPath(QStringLiteral("DB/KorDb.db")) : sDBPath;
+    // The engine would make an empty database at a missing path: open only a file that exists.
+    if (!QFileInfo(path).isFile()) {
+        m_dbOpenError = QStringLiteral("Липсва файлът на основната база данни: ") + path;
+        return mvarDB.get();
+    }
+    mvarDB->OpenDB(path);
+    if (mvarDB->DB_Handle == 0)
+        m_dbOpenError = QStringLiteral("Основната база данни не може да бъде отворена: ") + path;
+    return mvarDB.get();
+}
+
+cDB *clsOptions::UserDB()
+{
+    if (mvarUserDB)
+        return mvarUserDB.get();
+    const QString path = Decl::getAppPath(QStringLiteral("DB/UserDb.db"));
+    if (!modFunctions::FileExists(path))
+        return nullptr;
+    mvarUserDB = std::make_unique<cDB>();
+    mvarUserDB->OpenDB(path);
+    EnsureDefaultSettings();
+    return mvarUserDB.get();
+}
+
+const QList<QPair<QString, QString>> &clsOptions::DefaultSettings()
+{
+    static const QList<QPair<QString, QString>> defaults = {
+        {QStringLiteral("InternetPage"), QStringLiteral("https://www.varnikor.bg/")},
+        {QStringLiteral("FontName"), QStringLiteral("MS Sans Serif")},
+        {QStringLiteral("FontSize"), QStringLiteral("8")},
+        {QStringLiteral("FontBold"), QStringLiteral("0")},
+        {QStringLiteral("FontCharset"), QStringLiteral("204")},
+        {QStringLiteral("FontItalic"), QStringLiteral("0")},
+        {QStringLiteral("AutomaticUpdates"), QStringLiteral("0")},
+        {QStringLiteral("ListUpdatesPage"), QStringLiteral("https://update.varnikor.bg/start/listupdates.php?luid=[LUID]")},
+        {QStringLiteral("GetUpdatePage"), QStringLiteral("https://update.varnikor.bg/start/getupdate.php?uid=[UID]")},
+    };
+    return defaults;
+}
+
+void clsOptions::EnsureDefaultSettings()
+{
+    cDB *db = mvarUserDB.get();
+    if (!db || db->DB_Handle == 0)
+        return;
+    for (const auto &[key, value] : DefaultSettings()) {
+        const QVariant n = db->GetSingleValue(QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + SqlLiteral(key),
+                                              QVariant(), false);
+        // Only a count of 0 adds the row: a failed query changes nothing.
+        if (n.isValid() && n.toString() == QLatin1String("0"))
+            db->ExecNonQuery(QStringLiteral("INSERT INTO Settings(Key,Value) VALUES(") + SqlLiteral(key) + QStringLiteral(", ")
+                                 + SqlLiteral(value) + QLatin1Char(')'),
+                             false);
+    }
+}
+
+QString clsOptions::DBProperty(const QString &strKey)
+{
+    cDB *db = UserDB();
+    if (!db)
+        return QString();
+    const QVariant v = db->GetSingleValue(QStringLiteral("SELECT Value FROM Settings WHERE Key=") + SqlLiteral(strKey),
+                                          QString(), true);
+    const QString s = v.toString();
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+void clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0)
+        return;
+    const QString key = SqlLiteral(strKey);
+    const QVariant n = db->GetSingleValue(QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + key, QVariant(), false);
+    if (!n.isValid())
+        return;   // the table cannot be read: write nothing rather than a stray row
+    if (n.toString() == QLatin1String("0"))
+        db->ExecNonQuery(QStringLiteral("INSERT INTO Settings(Key,Value) VALUES(") + key + QStringLiteral(", ")
+                             + SqlLiteral(strValue) + QLatin1Char(')'),
+                         true);
+    else
+        db->ExecNonQuery(QStringLiteral("UPDATE Settings SET Value=") + SqlLiteral(strValue) + QStringLiteral(" WHERE Key=") + key,
+                         false);
+}
+
+void clsOptions::InsertOpenedDocumentInDB(int32_t dvi, const QString &sType)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0)
+        return;
+    const QString found = db->GetSingleValue(QStringLiteral("SELECT id FROM od WHERE dvi=") + QString::number(dvi)
+                                                 + QStringLiteral(" AND tp=") + SqlLiteral(sType),
+                                             QString(), false)
+                              .toString();
+    const QString key = mdCrypting::EncodeDate(Clock::today());
+    bool isId = false;
+    const qlonglong id = found.toLongLong(&isId);
+    if (isId)
+        db->ExecNonQuery(QStringLiteral("UPDATE od SET dt=") + SqlLiteral(key) + QStringLiteral(" WHERE id=") + QString::number(id),
+                         true);
+    else
+        db->ExecNonQuery(QStringLiteral("INSERT INTO od VALUES(NULL, ") + QString::number(dvi) + QStringLiteral(", ")
+                             + SqlLiteral(sType) + QStringLiteral(", ") + SqlLiteral(key) + QLatin1Char(')'),
+                         true);
+}
+
+namespace ModStaticOptions {
+
+namespace {
+std::unique_ptr<clsOptions> &holder()
+{
+    static std::unique_ptr<clsOptions> mOptions;
+    return mOptions;
+}
+} // namespace
+
+clsOptions &GetOptions()
+{
+    auto &h = holder();
+    if (!h)
+        h = std::make_unique<clsOptions>();
+    return *h;
+}
+
+void Release()
+{
+    holder().reset();
+}
+
+} // namespace ModStaticOptions
+
+namespace Texts {
+
+QString Replace(const QString &text, const QString &placeholder, const QString &value)
+{
+    if (placeholder.isEmpty())
+        return text;
+    QString out = text;
+    return out.replace(placeholder, value, Qt::CaseInsensitive);
+}
+
+QString ReplaceFirst(const QString &text, const QString &placeholder, const QString &value)
+{
+    if (placeholder.isEmpty())
+        return text;
+    const qsizetype at = text.indexOf(placeholder, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return text;
+    QString out = text;
+    return out.replace(at, placeholder.size(), value);
+}
+
+QString Get(const QString &key)
+{
+    return ModStaticOptions::GetOptions().DBProperty(key);
+}
+
+} // namespace Texts

@@ -1,0 +1,77 @@
+#pragma once
+
+// The one options object: it opens the program's two databases and is the only
+// door to the table Settings of the user database, where every option and every
+// interface text lives. It also records the history of opened documents (od).
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class cDB;
+
+class clsOptions : public QObject {
+    Q_OBJECT
+public:
+    clsOptions();
+    ~clsOptions() override;
+
+    // The main database, opened at the first call at sDBPath (default: the program
+    // folder and "DB/KorDb.db"). A missing file is not created: the cDB then has no
+    // connection and DBOpenError() tells why. A failed open is not retried.
+    cDB *DB();
+    // The user database "DB/UserDb.db" of the program folder, opened at the first call
+    // that finds the file (missing default settings are added then); null while the
+    // file does not exist.
+    cDB *UserDB();
+
+    // The path DB() opens; set by the start-up before the first DB() call.
+    QString sDBPath;
+    // Why the main database has no connection ("" when it has one or was not opened).
+    QString DBOpenError() const { return m_dbOpenError; }
+
+    // The stored value of a key; "" when the key, its value or the user database is missing.
+    QString DBProperty(const QString &strKey);
+    // Stores a value: updates the key's row, or adds one when there is none.
+    // Does nothing without a user database.
+    void setDBProperty(const QString &strKey, const QString &strValue);
+
+    // Records today as the day of the last opening of a document (one od row per dvi and type).
+    void InsertOpenedDocumentInDB(int32_t dvi, const QString &sType);
+
+    // Adds each missing default setting; never changes an existing row.
+    void EnsureDefaultSettings();
+    // The default settings, in the order they are added.
+    static const QList<QPair<QString, QString>> &DefaultSettings();
+
+private:
+    std::unique_ptr<cDB> mvarDB;
+    std::unique_ptr<cDB> mvarUserDB;
+    QString m_dbOpenError;
+};
+
+namespace ModStaticOptions {
+
+// The one options object of the run, created at the first call.
+clsOptions &GetOptions();
+// Destroys it (its connections close); the next GetOptions() makes a new one.
+// For the end of the program and for tests that change the program folder.
+void Release();
+
+} // namespace ModStaticOptions
+
+// Placeholders of interface texts ("%s", "%1", "%dv", ...), replaced without regard to letter case.
+namespace Texts {
+
+// Every occurrence of placeholder in text replaced by value.
+QString Replace(const QString &text, const QString &placeholder, const QString &value);
+// Only the first occurrence.
+QString ReplaceFirst(const QString &text, const QString &placeholder, const QString &value);
+// The interface text of key, read through the options object.
+QString Get(const QString &key);
+
+} // namespace Texts

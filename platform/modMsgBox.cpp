@@ -1,0 +1,299 @@
+#include "modMsgBox.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QWindow>
+
+#include <cmath>
+
+#include "clsOptions.h"
+
+namespace {
+constexpr int kTwips = 15;
+int px(int twips) { return twips / kTwips; }
+} // namespace
+
+namespace modMsgBox {
+
+namespace {
+FontHook g_fontHook;
+Interceptor g_interceptor;
+} // namespace
+
+void setFontHook(FontHook hook) { g_fontHook = std::move(hook); }
+void setInterceptor(Interceptor interceptor) { g_interceptor = std::move(interceptor); }
+
+QString AppTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (!name.isEmpty() && name != QCoreApplication::applicationName())
+        return name;
+    return QStringLiteral("Варникор");
+}
+
+int FitHeightTwips(int chars, int twipsPerPixel)
+{
+    const double h = double(chars) / 30.0 * 22.0 * twipsPerPixel + 375 + 120;
+    return std::max(1800, int(std::lround(h)));
+}
+
+namespace {
+
+// The result of a pressed button, by the captions the Windows mapping compared.
+struct Layout {
+    QString captions[3];
+    bool visible[3] = {false, false, false};
+    int results[3] = {vbOK, vbOK, vbOK};
+    int cancel = -1;
+};
+
+Layout layoutFor(int flags, const QString &yes, const QString &no, const QString &ok, const QString &cancel)
+{
+    Layout l;
+    auto set = [&](int i, const QString &c, int r) {
+        l.captions[i] = c;
+        l.visible[i] = true;
+        l.results[i] = r;
+    };
+    if ((flags & 1) && (flags & 2)) {
+        set(0, cancel, vbCancel);
+        set(1, no, vbNo);
+        set(2, yes, vbYes);
+        l.cancel = 0;
+    } else if (flags & 4) {
+        set(0, no, vbNo);
+        set(1, yes, vbYes);
+        l.cancel = 0;
+    } else if (flags & 1) {
+        set(0, cancel, vbCancel);
+        set(1, ok, vbOK);
+        l.cancel = 0;
+    } else {
+        set(0, ok, vbOK);
+    }
+    return l;
+}
+
+int iconFor(int flags)
+{
+    switch (flags & 0x70) {
+    case 0x10: return 0;
+    case 0x20: return 1;
+    case 0x30: return 2;
+    case 0x40: return 3;
+    default: return -1;
+    }
+}
+
+// Shows the window; returns it for the caller to read before it goes.
+int run(frmMessage &f)
+{
+    f.exec();
+    return f.pressedIndex;
+}
+
+} // namespace
+
+int MessageBox(const QString &text, int flags, QString &title)
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    const QString yes = o.DBProperty(QStringLiteral("TXT_YES"));
+    const QString no = o.DBProperty(QStringLiteral("TXT_NO"));
+    const QString ok = o.DBProperty(QStringLiteral("TXT_OK"));
+    const QString cancel = o.DBProperty(QStringLiteral("TXT_CANCEL"));
+    if (title == QLatin1String(kAppTitleMarker))
+        title = AppTitle();
+
+    if (g_interceptor)
+        return g_interceptor(text, flags, title);
+
+    const Layout l = layoutFor(flags, yes, no, ok, cancel);
+    int def = 0;
+    if (flags & vbDefaultButton2)
+        def = 1;
+    else if (flags & vbDefaultButton3)
+        def = 2;
+    if (!l.visible[def])
+        def = 0;
+
+    frmMessage f(QApplication::activeWindow());
+    f.msgTitle = title;
+    f.setWindowTitle(title);
+    f.setText(text);
+    f.setPicture(iconFor(flags));
+    for (int i = 0; i < 3; ++i) {
+        f.cmdBtn[i]->setText(l.captions[i]);
+        f.cmdBtn[i]->setVisible(l.visible[i]);
+    }
+    f.setButtons(def, l.cancel);
+    const int pressed = run(f);
+    if (pressed < 0 || pressed > 2)
+        return vbCancel;
+    return l.results[pressed];
+}
+
+int MessageBox(const QString &text, int flags, const QString &title)
+{
+    QString t = title;
+    return MessageBox(text, flags, t);
+}
+
+QString MessageBoxEx(const QString &text, int picture, const QString &title, const QString &caption1, bool visible1,
+                     const QString &caption2, bool visible2, const QString &caption3, bool visible3, int defaultIndex,
+                     int cancelIndex)
+{
+    frmMessage f(QApplication::activeWindow());
+    f.msgTitle = title;
+    f.setWindowTitle(title);
+    f.setText(text);
+    f.setPicture(picture);
+    const QString caps[3] = {caption1, caption2, caption3};
+    const bool vis[3] = {visible1, visible2, visible3};
+    for (int i = 0; i < 3; ++i) {
+        f.cmdBtn[i]->setText(caps[i]);
+        f.cmdBtn[i]->setVisible(vis[i]);
+    }
+    f.setButtons(defaultIndex, cancelIndex);
+    run(f);
+    return f.DialogResult;
+}
+
+} // namespace modMsgBox
+
+frmMessage::frmMessage(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMessage"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon());
+    setFixedWidth(px(5235));
+
+    pic = new QLabel(this);
+    pic->setObjectName(QStringLiteral("pic"));
+    pic->setGeometry(px(240), px(120), 32, 32);
+    pic->hide();
+
+    lblText = new QLabel(this);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setWordWrap(true);
+    lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblText->setTextFormat(Qt::PlainText);
+    lblText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblText->setGeometry(px(960), px(60), px(4200), px(900));
+
+    const int lefts[3] = {3960, 2700, 1440};
+    for (int i = 0; i < 3; ++i) {
+        cmdBtn[i] = new QPushButton(this);
+        cmdBtn[i]->setObjectName(QStringLiteral("cmdBtn%1").arg(i));
+        cmdBtn[i]->setGeometry(px(lefts[i]), px(1080), px(1215), px(375));
+        connect(cmdBtn[i], &QPushButton::clicked, this, [this, i] { press(i); });
+    }
+    // Tab order from left to right.
+    setTabOrder(cmdBtn[2], cmdBtn[1]);
+    setTabOrder(cmdBtn[1], cmdBtn[0]);
+    applyFont();
+    FitHeight();
+}
+
+void frmMessage::applyFont()
+{
+    if (modMsgBox::g_fontHook)
+        modMsgBox::g_fontHook(this);
+    // The controls of the message take size 10 of the user's face.
+    QFont f = font();
+    f.setPointSize(10);
+    setFont(f);
+}
+
+void frmMessage::setText(const QString &text)
+{
+    lblText->setText(text);
+    FitHeight();
+}
+
+void frmMessage::FitHeight()
+{
+    const int h = modMsgBox::FitHeightTwips(int(lblText->text().size()));
+    // The twips height counts the caption bar and borders (about 25 pixels).
+    const int client = px(h) - 25;
+    setFixedHeight(client);
+    const int btnTop = px(h - 375 - 600);
+    for (QPushButton *b : cmdBtn)
+        b->move(b->x(), btnTop);
+    lblText->resize(lblText->width(), px(h - 1100));
+}
+
+void frmMessage::setPicture(int index)
+{
+    static const QStyle::StandardPixmap icons[4] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
+                                                    QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
+    if (index < 0 || index > 3) {
+        pic->hide();
+        return;
+    }
+    pic->setPixmap(style()->standardIcon(icons[index], nullptr, this).pixmap(32, 32));
+    pic->setProperty("iconIndex", index);
+    pic->show();
+}
+
+void frmMessage::setButtons(int defaultIndex, int cancelIndex)
+{
+    for (QPushButton *b : cmdBtn) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
+    if (defaultIndex >= 0 && defaultIndex < 3) {
+        cmdBtn[defaultIndex]->setDefault(true);
+        cmdBtn[defaultIndex]->setFocus();
+    }
+    m_cancel = (cancelIndex >= 0 && cancelIndex < 3) ? cancelIndex : -1;
+}
+
+void frmMessage::press(int index)
+{
+    applyFont();
+    DialogResult = cmdBtn[index]->text();
+    pressedIndex = index;
+    accept();
+}
+
+void frmMessage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the focused button, else the default one.
+        for (int i = 0; i < 3; ++i)
+            if (cmdBtn[i]->hasFocus() && cmdBtn[i]->isVisible()) {
+                press(i);
+                return;
+            }
+        for (int i = 0; i < 3; ++i)
+            if (cmdBtn[i]->isDefault() && cmdBtn[i]->isVisible()) {
+                press(i);
+                return;
+            }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmMessage::reject()
+{
+    // Esc: the cancel button when there is one; else the window closes without an answer.
+    if (m_cancel >= 0 && cmdBtn[m_cancel]->isVisible()) {
+        press(m_cancel);
+        return;
+    }
+    DialogResult.clear();
+    pressedIndex = -1;
+    QDialog::reject();
+}
+
+void frmMessage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QDialog::changeEvent(event);
+}
