@@ -1,0 +1,325 @@
+#include "WordDiff.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace WordDiff {
+
+QStringList MySplit(const QString &text, const QString &separators)
+{
+    QStringList words;
+    const qsizetype len = text.size();
+    qsizetype i = 0;
+    while (i < len) {
+        while (i < len && separators.contains(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < len && !separators.contains(text[i]))
+            ++i;
+        if (i > start)
+            words.append(text.mid(start, i - start));
+    }
+    return words;
+}
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ':
+    case u',':
+    case u'!':
+    case u'?':
+    case u';':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+} // namespace
+
+std::vector<Token> Tokenize(QStringView text)
+{
+    std::vector<Token> tokens;
+    const qsizetype len = text.size();
+    const qsizetype lastGt = text.lastIndexOf(u'>');
+    const qsizetype lastCommentEnd = text.lastIndexOf(u"-->");
+    auto tagAt = [&](qsizetype i) {
+        return text[i] == u'<' && i + 1 < len && lastGt > i
+               && (isAsciiLetter(text[i + 1]) || text[i + 1] == u'/' || text[i + 1] == u'!');
+    };
+    qsizetype i = 0;
+    while (i < len) {
+        if (isSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        if (tagAt(i)) {
+            qsizetype end = -1;
+            if (text.mid(i, 4) == u"<!--" && lastCommentEnd >= i + 4)
+                end = text.indexOf(u"-->", i + 4) + 2;
+            if (end < 0)
+                end = text.indexOf(u'>', i + 1);
+            tokens.push_back({text.mid(i, end - i + 1), true});
+            i = end + 1;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < len && !isSeparator(text[i]) && !tagAt(i))
+            ++i;
+        tokens.push_back({text.mid(start, i - start), false});
+    }
+    return tokens;
+}
+
+void Number(const std::vector<Token> &left, const std::vector<Token> &right, std::vector<int> &a, std::vector<int> &b)
+{
+    QHash<QStringView, int> ids;
+    ids.reserve(qsizetype(std::min<size_t>(left.size() + right.size(), 1 << 20)));
+    auto number = [&](const std::vector<Token> &tokens, std::vector<int> &out) {
+        out.clear();
+        out.reserve(tokens.size());
+        for (const Token &t : tokens) {
+            auto it = ids.constFind(t.text);
+            if (it == ids.constEnd())
+                it = ids.insert(t.text, int(ids.size()));
+            out.push_back(*it);
+        }
+    };
+    number(left, a);
+    number(right, b);
+}
+
+namespace {
+
+// The rows of the table for the word suffixes A(i..) against B. Row i is a bit vector
+// over the positions p = N-1-j of B: bit p is 0 exactly when T(i, j) - T(i, j+1) = 1,
+// so T(i, j) is the number of zero bits among positions 0 .. N-1-j. Row M is all ones.
+class Table {
+public:
+    Table(const int *A, int M, const int *B, int N, int blockRows) : m_M(M), m_N(N)
+    {
+        m_W = (N + 63) / 64;
+        // Bit positions of every word of B, grouped by word.
+        std::unordered_map<int, int> group;
+        group.reserve(size_t(N));
+        std::vector<int> groupOf(static_cast<size_t>(N));
+        std::vector<int> counts;
+        for (int j = 0; j < N; ++j) {
+            auto [it, added] = group.try_emplace(B[j], int(counts.size()));
+            if (added)
+                counts.push_back(0);
+            groupOf[size_t(j)] = it->second;
+            ++counts[size_t(it->second)];
+        }
+        m_start.assign(counts.size() + 1, 0);
+        for (size_t g = 0; g < counts.size(); ++g)
+            m_start[g + 1] = m_start[g] + counts[g];
+        m_pos.resize(size_t(N));
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        // Positions ascending: j descending gives p = N-1-j ascending.
+        for (int j = N - 1; j >= 0; --j)
+            m_pos[size_t(fill[size_t(groupOf[size_t(j)])]++)] = uint32_t(N - 1 - j);
+        m_rowGroup.resize(size_t(M));
+        for (int i = 0; i < M; ++i) {
+            auto it = group.find(A[i]);
+            m_rowGroup[size_t(i)] = it == group.end() ? -1 : it->second;
+        }
+        m_pm.assign(size_t(m_W), 0);
+
+        m_K = blockRows > 0 ? blockRows : std::max(1, int(std::ceil(std::sqrt(double(M)))));
+        const int keptRows = (M + m_K - 1) / m_K + 1;
+        m_kept.assign(size_t(keptRows) * size_t(m_W), 0);
+        // Backward pass: keep rows i with i % K == 0, and row M.
+        std::vector<uint64_t> cur(static_cast<size_t>(m_W), ~uint64_t(0)), next(static_cast<size_t>(m_W));
+        std::memcpy(kept(M), cur.data(), size_t(m_W) * 8);
+        for (int i = M - 1; i >= 0; --i) {
+            advance(cur.data(), next.data(), i);
+            cur.swap(next);
+            if (i % m_K == 0)
+                std::memcpy(kept(i), cur.data(), size_t(m_W) * 8);
+        }
+        m_block.resize(size_t(m_K + 1) * size_t(m_W));
+    }
+
+    // Makes rows i and i+1 available (0 <= i < M).
+    void enter(int i)
+    {
+        if (m_lo >= 0 && i >= m_lo && i < m_hi)
+            return;
+        m_lo = (i / m_K) * m_K;
+        m_hi = std::min(m_lo + m_K, m_M);
+        std::memcpy(row(m_hi), kept(m_hi), size_t(m_W) * 8);
+        for (int r = m_hi - 1; r >= m_lo; --r)
+            advance(row(r + 1), row(r), r);
+    }
+
+    // T(r, j) for a row of the current block.
+    int T(int r, int j) const
+    {
+        const uint64_t *v = row(r);
+        const int len = m_N - j;
+        const int full = len / 64;
+        int zeros = 0;
+        for (int w = 0; w < full; ++w)
+            zeros += std::popcount(~v[w]);
+        const int rem = len % 64;
+        if (rem)
+            zeros += std::popcount(~v[full] & ((uint64_t(1) << rem) - 1));
+        return zeros;
+    }
+
+    // T(r, j) - T(r, j+1): 1 or 0.
+    int step(int r, int j) const
+    {
+        const int p = m_N - 1 - j;
+        return int(~(row(r)[p >> 6] >> (p & 63)) & 1);
+    }
+
+private:
+    uint64_t *kept(int i) { return m_kept.data() + size_t((i + m_K - 1) / m_K) * size_t(m_W); }
+    uint64_t *row(int r) { return m_block.data() + size_t(r - m_lo) * size_t(m_W); }
+    const uint64_t *row(int r) const { return m_block.data() + size_t(r - m_lo) * size_t(m_W); }
+
+    // Row i from row i+1: U = V & match(A[i]); V' = (V + U) | (V & ~match).
+    void advance(const uint64_t *V, uint64_t *out, int i)
+    {
+        const int g = m_rowGroup[size_t(i)];
+        std::memcpy(out, V, size_t(m_W) * 8);
+        if (g < 0)
+            return;
+        const int from = m_start[size_t(g)], to = m_start[size_t(g) + 1];
+        for (int k = from; k < to; ++k)
+            m_pm[m_pos[size_t(k)] >> 6] |= uint64_t(1) << (m_pos[size_t(k)] & 63);
+        uint64_t carry = 0;
+        const int first = int(m_pos[size_t(from)] >> 6);
+        for (int w = first; w < m_W; ++w) {
+            const uint64_t pm = m_pm[size_t(w)];
+            if (pm == 0 && carry == 0) {
+                // Nothing changes here; jump to the next word with a match.
+                continue;
+            }
+            const uint64_t v = V[w];
+            const uint64_t u = v & pm;
+            const uint64_t s = v + u;
+            const uint64_t s2 = s + carry;
+            carry = uint64_t(s < v) | uint64_t(s2 < s);
+            out[w] = s2 | (v & ~pm);
+        }
+        for (int k = from; k < to; ++k)
+            m_pm[m_pos[size_t(k)] >> 6] = 0;
+    }
+
+    int m_M, m_N, m_W = 0, m_K = 1;
+    std::vector<int> m_start;
+    std::vector<uint32_t> m_pos;
+    std::vector<int> m_rowGroup;
+    std::vector<uint64_t> m_pm;
+    std::vector<uint64_t> m_kept;
+    std::vector<uint64_t> m_block;
+    int m_lo = -1, m_hi = -1;
+};
+
+} // namespace
+
+std::optional<std::vector<Step>> Script(const std::vector<int> &a, const std::vector<int> &b, std::uint64_t cellLimit,
+                                        int blockRows)
+{
+    const int m = int(a.size()), n = int(b.size());
+    if (uint64_t(m) * uint64_t(n) > cellLimit)
+        return std::nullopt;
+    std::vector<Step> out;
+    out.reserve(size_t(m) + size_t(n));
+    // A common start is taken word by word in any case.
+    int p = 0;
+    while (p < m && p < n && a[size_t(p)] == b[size_t(p)]) {
+        out.push_back({Op::Same, p, p});
+        ++p;
+    }
+    int i = 0, j = 0;
+    const int M = m - p, N = n - p;
+    if (M > 0 && N > 0) {
+        const int *A = a.data() + p;
+        const int *B = b.data() + p;
+        Table t(A, M, B, N, blockRows);
+        t.enter(0);
+        int ti = t.T(0, 0), ti1 = t.T(1, 0);
+        while (i < M && j < N) {
+            if (A[i] == B[j]) {
+                out.push_back({Op::Same, p + i, p + j});
+                ti = ti1 - t.step(i + 1, j);
+                ++i;
+                ++j;
+                if (i < M) {
+                    t.enter(i);
+                    ti1 = t.T(i + 1, j);
+                }
+            } else {
+                const int right = ti - t.step(i, j);   // T(i, j+1)
+                if (ti1 >= right) {
+                    out.push_back({Op::Removed, p + i, -1});
+                    ti = ti1;
+                    ++i;
+                    if (i < M) {
+                        t.enter(i);
+                        ti1 = t.T(i + 1, j);
+                    }
+                } else {
+                    out.push_back({Op::Added, -1, p + j});
+                    ti = right;
+                    ti1 -= t.step(i + 1, j);
+                    ++j;
+                }
+            }
+        }
+    }
+    for (; p + i < m; ++i)
+        out.push_back({Op::Removed, p + i, -1});
+    for (; p + j < n; ++j)
+        out.push_back({Op::Added, -1, p + j});
+    return out;
+}
+
+std::optional<QList<Entry>> DiffWords(const QString &left, const QString &right)
+{
+    const std::vector<Token> l = Tokenize(left), r = Tokenize(right);
+    std::vector<int> a, b;
+    Number(l, r, a, b);
+    const auto script = Script(a, b);
+    if (!script)
+        return std::nullopt;
+    QList<Entry> entries;
+    entries.reserve(qsizetype(script->size()));
+    const QString dash = QStringLiteral("-");
+    for (const Step &s : *script) {
+        switch (s.op) {
+        case Op::Same:
+            entries.append({QStringLiteral("="), l[size_t(s.left)].text.toString(), r[size_t(s.right)].text.toString(),
+                            l[size_t(s.left)].tag});
+            break;
+        case Op::Removed:
+            entries.append({dash, l[size_t(s.left)].text.toString(), dash, l[size_t(s.left)].tag});
+            break;
+        case Op::Added:
+            entries.append({QStringLiteral("+"), dash, r[size_t(s.right)].text.toString(), r[size_t(s.right)].tag});
+            break;
+        }
+    }
+    return entries;
+}
+
+} // namespace WordDiff
