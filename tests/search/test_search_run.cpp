@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
@@ -338,19 +339,125 @@ TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheEmptySchema)
     EXPECT_TRUE(search(db, {}).empty());
 }
 
-TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheDemoLibrary)
-{
-    if (!QFileInfo::exists(QStringLiteral(VARNIKOR_APP_DIR "/DB/KorDb.db")))
-        GTEST_SKIP() << "no demo library built";
-    TestHome home(TestHome::Demo);
+// The demo library, opened in a temporary program folder; skipped while none is built.
+class DemoSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.OpenDB(home.mainDb());
+        ASSERT_NE(db.DB_Handle, 0);
+        if (db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt"), 0, false).toInt() == 0)
+            GTEST_SKIP() << "the demo library is empty";
+    }
+
+    // The id of the document with this exact title (0 when the demo has none).
+    int idOf(const char *title)
+    {
+        return db.GetSingleValue(QStringLiteral("SELECT id FROM dt WHERE tt=") + SqlLiteral(QString::fromUtf8(title)),
+                                 0, false)
+            .toInt();
+    }
+
+    TestHome home{TestHome::Demo};
     cDB db;
-    db.OpenDB(home.mainDb());
-    ASSERT_NE(db.DB_Handle, 0);
+};
+
+TEST_F(DemoSearch, EveryShapeRuns)
+{
     QList<int32_t> cats;
     if (auto rs = db.ExecQuery(QStringLiteral("SELECT id FROM cs ORDER BY id LIMIT 3"), false))
         for (const cDBRow &row : rs->Rows())
             cats.append(row.at(1).toInt());
     runEveryShape(db, cats);
+}
+
+TEST_F(DemoSearch, WordInATitle)
+{
+    const int act = idOf("Закон за облагането на микропредприятията");
+    const int rules = idOf("Правилник за прилагане на Закона за облагането на микропредприятията");
+    ASSERT_TRUE(act && rules);
+    Options o;
+    o.query = "МИКРОПРЕДПРИЯТИЯТА";
+    const std::set<int> found = titles(search(db, o));
+    EXPECT_TRUE(found.count(act) && found.count(rules));
+    // An abbreviation is found like a title.
+    o.query = "ЗОМП";
+    EXPECT_TRUE(titles(search(db, o)).count(act));
+}
+
+TEST_F(DemoSearch, WordOnlyInAnArticle)
+{
+    const int act = idOf("Закон за облагането на микропредприятията");
+    ASSERT_TRUE(act);
+    Options o;
+    o.query = "средносписъчният";
+    EXPECT_TRUE(search(db, o).empty());
+    o.titlesOnly = 0;
+    const std::vector<Hit> hits = search(db, o);
+    ASSERT_EQ(titles(hits), (std::set<int>{act}));
+    // The current version.
+    EXPECT_EQ(QString::number(hits.front().docid),
+              db.GetSingleValue(QStringLiteral("SELECT lvi FROM dt WHERE id=%1").arg(act), 0, false).toString());
+}
+
+TEST_F(DemoSearch, RepealedActWithRepealedOnly)
+{
+    const int act = idOf("Закон за извънредните мерки за подпомагане на стопанските субекти");
+    ASSERT_TRUE(act);
+    Options o;
+    o.query = "извънредните мерки";
+    EXPECT_FALSE(titles(search(db, o)).count(act));   // acts in force only
+    o.activeOnly = 0;
+    o.cancelledOnly = 1;
+    EXPECT_EQ(titles(search(db, o)), (std::set<int>{act}));
+}
+
+TEST_F(DemoSearch, DateLimitExcludesAVersion)
+{
+    const int act = idOf("Закон за облагането на микропредприятията");
+    ASSERT_TRUE(act);
+    // The act's versions, oldest first, with their issue dates.
+    std::vector<std::pair<int, QDate>> versions;
+    if (auto rs = db.ExecQuery(QStringLiteral("SELECT id, vtd FROM dv WHERE dti=%1 ORDER BY vtd").arg(act), false))
+        for (const cDBRow &row : rs->Rows()) {
+            const int key = row["vtd"].toInt(nullptr, 36);
+            versions.emplace_back(row["id"].toInt(), QDate(key / 10000, key / 100 % 100, key % 100));
+        }
+    ASSERT_GE(versions.size(), 2u);
+    Options o;
+    o.query = "средносписъчният";
+    o.titlesOnly = 0;
+    o.lastVersionOnly = 0;
+    EXPECT_EQ(search(db, o).size(), versions.size());   // the article is in every version
+
+    const QByteArray from = versions[1].second.toString(Qt::ISODate).toUtf8();
+    o.from = from.constData();
+    std::set<int> docids;
+    for (const Hit &h : search(db, o))
+        docids.insert(h.docid);
+    EXPECT_FALSE(docids.count(versions[0].first));
+    EXPECT_TRUE(docids.count(versions[1].first));
+
+    const QByteArray to = versions[1].second.addDays(-1).toString(Qt::ISODate).toUtf8();
+    o.from = "";
+    o.to = to.constData();
+    EXPECT_EQ(search(db, o), (std::vector<Hit>{{act, versions[0].first}}));
+}
+
+TEST_F(DemoSearch, StoredFormIsFoundWithTextsToo)
+{
+    Options o;
+    o.query = "декларация за избор";
+    o.titlesOnly = 0;
+    bool form = false;
+    const auto rs = db.ExecQuery(BuildSearchSql(QString::fromUtf8(o.query), 1, {}, 0, QString(), QString(), 0, 0, 1,
+                                                {}, &db)
+                                     .sql,
+                                 false);
+    ASSERT_TRUE(rs);
+    for (const cDBRow &row : rs->Rows())
+        form = form || row["tp"] == QLatin1String("7");
+    EXPECT_TRUE(form);
 }
 
 } // namespace
