@@ -1,0 +1,210 @@
+#include "PagePainter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace PageSetup {
+
+namespace {
+
+struct Store {
+    PageSetupValues memory;
+    std::function<PageSetupValues()> load;
+    std::function<void(const PageSetupValues &)> save;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+} // namespace
+
+PageSetupValues current()
+{
+    Store &s = store();
+    return s.load ? s.load() : s.memory;
+}
+
+void setCurrent(const PageSetupValues &values)
+{
+    Store &s = store();
+    s.memory = values;
+    if (s.save)
+        s.save(values);
+}
+
+void setStore(std::function<PageSetupValues()> load, std::function<void(const PageSetupValues &)> save)
+{
+    Store &s = store();
+    s.load = std::move(load);
+    s.save = std::move(save);
+}
+
+void applyTo(const PageSetupValues &values, QPrinter *printer)
+{
+    if (!printer)
+        return;
+    if (!values.printerName.isEmpty())
+        printer->setPrinterName(values.printerName);
+    QPageLayout layout(QPageSize(values.paper), values.orientation,
+                       values.marginsInch * 25.4, QPageLayout::Millimeter);
+    printer->setPageLayout(layout);
+}
+
+} // namespace PageSetup
+
+PagePainter::PagePainter(const QTextDocument *document, const QString &header, const QString &footer,
+                         const QString &title, const QString &url)
+    : m_document(document), m_header(header), m_footer(footer), m_title(title), m_url(url)
+{
+}
+
+PagePainter::Line PagePainter::expand(const QString &codes, int page, int pages) const
+{
+    QStringList parts(QString{});
+    const QLocale bg(QLocale::Bulgarian);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QChar c = codes.at(i);
+        if (c != QLatin1Char('&') || i + 1 >= codes.size()) {
+            parts.last() += c;
+            continue;
+        }
+        const QChar code = codes.at(++i);
+        switch (code.unicode()) {
+        case '&': parts.last() += QLatin1Char('&'); break;
+        case 'b': parts.append(QString()); break;
+        case 'p': parts.last() += QString::number(page); break;
+        case 'P': parts.last() += QString::number(pages); break;
+        case 'w': parts.last() += m_title; break;
+        case 'u': parts.last() += m_url; break;
+        case 'd': parts.last() += bg.toString(now.date(), QStringLiteral("dd.MM.yyyy")); break;
+        case 'D': parts.last() += bg.toString(now.date(), QStringLiteral("d MMMM yyyy")); break;
+        case 't': case 'T': parts.last() += now.time().toString(QStringLiteral("HH:mm")); break;
+        default: parts.last() += c; parts.last() += code; break;
+        }
+    }
+    Line line;
+    if (parts.size() == 1) {
+        line.left = parts.at(0);
+    } else if (parts.size() == 2) {
+        line.left = parts.at(0);
+        line.right = parts.at(1);
+    } else {
+        line.left = parts.at(0);
+        line.centre = parts.at(1);
+        line.right = parts.mid(2).join(QString());
+    }
+    return line;
+}
+
+namespace {
+
+qreal screenDpi()
+{
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        return s->logicalDotsPerInchY();
+    return 96;
+}
+
+struct Geometry {
+    qreal scale = 1;   // printer pixels per layout pixel
+    qreal width = 0;   // layout pixels
+    qreal bodyHeight = 0;
+    qreal band = 0;    // height of the header and of the footer band
+};
+
+Geometry geometryFor(QPrinter *printer, const QFont &font)
+{
+    Geometry g;
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    g.scale = printer->resolution() / screenDpi();
+    g.width = page.width() / g.scale;
+    const qreal height = page.height() / g.scale;
+    g.band = QFontMetricsF(font).height() * 2;
+    g.bodyHeight = std::max<qreal>(50, height - 2 * g.band);
+    return g;
+}
+
+QFont bandFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8);
+    return f;
+}
+
+} // namespace
+
+int PagePainter::pageCount(QPrinter *printer) const
+{
+    if (!m_document || !printer)
+        return 0;
+    const Geometry g = geometryFor(printer, bandFont());
+    std::unique_ptr<QTextDocument> doc(m_document->clone(m_document->parent()));
+    doc->setPageSize(QSizeF(g.width, g.bodyHeight));
+    return doc->pageCount();
+}
+
+int PagePainter::print(QPrinter *printer) const
+{
+    if (!m_document || !printer)
+        return 0;
+    const QFont font = bandFont();
+    const Geometry g = geometryFor(printer, font);
+    std::unique_ptr<QTextDocument> doc(m_document->clone(m_document->parent()));
+    doc->setPageSize(QSizeF(g.width, g.bodyHeight));
+    const int pages = std::max(1, doc->pageCount());
+
+    int from = 1, to = pages;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        from = std::max(1, printer->fromPage());
+        to = std::min(pages, printer->toPage() > 0 ? printer->toPage() : pages);
+    }
+    if (from > to)
+        return 0;
+
+    QPainter painter;
+    if (!painter.begin(printer))
+        return 0;
+    painter.setFont(font);
+    int printed = 0;
+    for (int page = from; page <= to; ++page) {
+        if (printed > 0 && !printer->newPage())
+            break;
+        painter.save();
+        painter.scale(g.scale, g.scale);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+
+        auto drawLine = [&](const Line &line, qreal top) {
+            const QRectF r(0, top, g.width, g.band);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, line.left);
+            painter.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter, line.centre);
+            painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter, line.right);
+        };
+        drawLine(expand(m_header, page, pages), 0);
+        drawLine(expand(m_footer, page, pages), g.band + g.bodyHeight);
+
+        painter.translate(0, g.band - (page - 1) * g.bodyHeight);
+        const QRectF clip(0, (page - 1) * g.bodyHeight, g.width, g.bodyHeight);
+        painter.setClipRect(clip);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = clip;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        doc->documentLayout()->draw(&painter, ctx);
+        painter.restore();
+        ++printed;
+    }
+    painter.end();
+    return printed;
+}

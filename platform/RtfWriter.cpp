@@ -1,0 +1,276 @@
+#include "RtfWriter.h"
+
+#include "Cp1251.h"
+
+#include <QColor>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument *doc) : m_doc(doc)
+    {
+        m_fonts.append(doc->defaultFont().family().isEmpty() ? QStringLiteral("Times New Roman")
+                                                             : doc->defaultFont().family());
+        m_fontIndex.insert(m_fonts.first(), 0);
+        m_colors.append(QColor()); // \cf0: the reader's default
+        m_body.reserve(doc->characterCount() * 2 + 256);
+    }
+
+    QString run()
+    {
+        writeFrame(m_doc->rootFrame(), false);
+        QString out;
+        out.reserve(m_body.size() + 512);
+        out += QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl");
+        for (int i = 0; i < m_fonts.size(); ++i) {
+            out += QStringLiteral("{\\f%1\\fnil\\fcharset204 ").arg(i);
+            appendText(out, m_fonts.at(i));
+            out += QStringLiteral(";}");
+        }
+        out += QStringLiteral("}{\\colortbl;");
+        for (int i = 1; i < m_colors.size(); ++i) {
+            const QColor &c = m_colors.at(i);
+            out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+        }
+        out += QStringLiteral("}\n");
+        out += m_body;
+        out += QStringLiteral("}");
+        return out;
+    }
+
+private:
+    static int twips(qreal px) { return int(std::lround(px * 15)); }
+
+    int fontIndex(const QString &family)
+    {
+        const QString f = family.isEmpty() ? m_fonts.first() : family;
+        auto it = m_fontIndex.constFind(f);
+        if (it != m_fontIndex.constEnd())
+            return it.value();
+        const int i = int(m_fonts.size());
+        m_fonts.append(f);
+        m_fontIndex.insert(f, i);
+        return i;
+    }
+
+    int colorIndex(const QColor &c)
+    {
+        if (!c.isValid())
+            return 0;
+        const QRgb key = c.rgb();
+        auto it = m_colorIndex.constFind(key);
+        if (it != m_colorIndex.constEnd())
+            return it.value();
+        const int i = int(m_colors.size());
+        m_colors.append(c);
+        m_colorIndex.insert(key, i);
+        return i;
+    }
+
+    // Text with RTF's special characters escaped; non-ASCII as \uN and its Windows-1251 byte.
+    static void appendText(QString &out, QStringView text)
+    {
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            switch (u) {
+            case u'\\': out += QLatin1String("\\\\"); continue;
+            case u'{': out += QLatin1String("\\{"); continue;
+            case u'}': out += QLatin1String("\\}"); continue;
+            case u'\t': out += QLatin1String("\\tab "); continue;
+            case 0x2028: case u'\n': out += QLatin1String("\\line "); continue;
+            case 0x00A0: out += QLatin1String("\\~"); continue;
+            case 0x00AD: out += QLatin1String("\\-"); continue;
+            case 0xFFFC: case 0xFDD0: case 0xFDD1: case 0x2029: continue;
+            default: break;
+            }
+            if (u < 0x80) {
+                out += ch;
+                continue;
+            }
+            unsigned char b = 0;
+            const bool has = Cp1251::FromUnicode(u, &b);
+            out += QLatin1String("\\u");
+            out += QString::number(int(qint16(u))); // RTF reads N as a signed 16-bit value
+            if (has) {
+                static const char hex[] = "0123456789abcdef";
+                out += QLatin1String("\\'");
+                out += QLatin1Char(hex[b >> 4]);
+                out += QLatin1Char(hex[b & 15]);
+            } else {
+                out += QLatin1Char('?');
+            }
+        }
+    }
+
+    void writeCharFormat(const QTextCharFormat &f, int headingLevel)
+    {
+        const QStringList families = f.fontFamilies().toStringList();
+        m_body += QStringLiteral("\\f%1").arg(fontIndex(families.value(0)));
+        qreal pt = f.fontPointSize();
+        if (pt <= 0 && f.hasProperty(QTextFormat::FontPixelSize))
+            pt = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+        if (pt <= 0) {
+            pt = m_doc->defaultFont().pointSizeF();
+            if (pt <= 0)
+                pt = 12;
+        }
+        m_body += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
+        const bool bold = f.fontWeight() >= QFont::DemiBold || headingLevel > 0;
+        if (bold)
+            m_body += QLatin1String("\\b");
+        if (f.fontItalic())
+            m_body += QLatin1String("\\i");
+        if (f.fontUnderline())
+            m_body += QLatin1String("\\ul");
+        if (f.fontStrikeOut())
+            m_body += QLatin1String("\\strike");
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            m_body += QLatin1String("\\super");
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            m_body += QLatin1String("\\sub");
+        if (f.hasProperty(QTextFormat::ForegroundBrush)) {
+            const int ci = colorIndex(f.foreground().color());
+            if (ci)
+                m_body += QStringLiteral("\\cf%1").arg(ci);
+        }
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush) {
+            const int ci = colorIndex(f.background().color());
+            if (ci)
+                m_body += QStringLiteral("\\highlight%1").arg(ci);
+        }
+        m_body += QLatin1Char(' ');
+    }
+
+    void writeBlock(const QTextBlock &block, bool inTable)
+    {
+        const QTextBlockFormat bf = block.blockFormat();
+        m_body += QLatin1String("\\pard\\plain");
+        if (inTable)
+            m_body += QLatin1String("\\intbl");
+        const Qt::Alignment a = bf.alignment();
+        if (a & Qt::AlignHCenter)
+            m_body += QLatin1String("\\qc");
+        else if (a & Qt::AlignRight)
+            m_body += QLatin1String("\\qr");
+        else if (a & Qt::AlignJustify)
+            m_body += QLatin1String("\\qj");
+        if (bf.leftMargin() > 0)
+            m_body += QStringLiteral("\\li%1").arg(twips(bf.leftMargin()));
+        if (bf.rightMargin() > 0)
+            m_body += QStringLiteral("\\ri%1").arg(twips(bf.rightMargin()));
+        if (bf.textIndent() != 0)
+            m_body += QStringLiteral("\\fi%1").arg(twips(bf.textIndent()));
+        if (bf.topMargin() > 0)
+            m_body += QStringLiteral("\\sb%1").arg(twips(bf.topMargin()));
+        if (bf.bottomMargin() > 0)
+            m_body += QStringLiteral("\\sa%1").arg(twips(bf.bottomMargin()));
+        const int heading = bf.headingLevel();
+        if (heading > 0)
+            m_body += QStringLiteral("\\outlinelevel%1").arg(heading - 1);
+        m_body += QLatin1Char(' ');
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid())
+                continue;
+            m_body += QLatin1Char('{');
+            writeCharFormat(frag.charFormat(), heading);
+            appendText(m_body, frag.text());
+            m_body += QLatin1Char('}');
+        }
+        if (!inTable)
+            m_body += QLatin1String("\\par\n");
+    }
+
+    void writeTable(QTextTable *table)
+    {
+        const int rows = table->rows();
+        const int cols = table->columns();
+        const int width = 9000; // twips over the page, shared evenly
+        for (int r = 0; r < rows; ++r) {
+            m_body += QLatin1String("\\trowd\\trgaph70");
+            for (int c = 0; c < cols; ++c) {
+                m_body += QLatin1String("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs");
+                m_body += QStringLiteral("\\cellx%1").arg(width * (c + 1) / std::max(1, cols));
+            }
+            m_body += QLatin1Char('\n');
+            for (int c = 0; c < cols; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                // Merged cells: the covered ones stay empty.
+                if (cell.row() == r && cell.column() == c) {
+                    bool first = true;
+                    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                        if (QTextFrame *inner = it.currentFrame()) {
+                            // A table inside a cell: its text, row by row.
+                            writeFlattened(inner);
+                        } else {
+                            if (!first)
+                                m_body += QLatin1String("\\line ");
+                            writeBlock(it.currentBlock(), true);
+                            first = false;
+                        }
+                    }
+                } else {
+                    m_body += QLatin1String("\\pard\\intbl ");
+                }
+                m_body += QLatin1String("\\cell ");
+            }
+            m_body += QLatin1String("\\row\n");
+        }
+        m_body += QLatin1String("\\pard\n");
+    }
+
+    void writeFlattened(QTextFrame *frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *inner = it.currentFrame()) {
+                writeFlattened(inner);
+            } else {
+                writeBlock(it.currentBlock(), true);
+                m_body += QLatin1String("\\line ");
+            }
+        }
+    }
+
+    void writeFrame(QTextFrame *frame, bool inTable)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *inner = it.currentFrame()) {
+                if (auto *table = qobject_cast<QTextTable *>(inner))
+                    writeTable(table);
+                else
+                    writeFrame(inner, inTable);
+            } else {
+                writeBlock(it.currentBlock(), inTable);
+            }
+        }
+    }
+
+    const QTextDocument *m_doc;
+    QString m_body;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<QColor> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+};
+
+} // namespace
+
+namespace RtfWriter {
+
+QString write(const QTextDocument *document)
+{
+    if (!document)
+        return QString();
+    return Writer(document).run();
+}
+
+} // namespace RtfWriter
