@@ -1,0 +1,342 @@
+#include "clsFontDialog.h"
+
+#include <QFontDialog>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Decl.h"
+#include "VForm.h"
+#include "clsOptions.h"
+
+namespace {
+
+// The class name a form goes by: the window class name of a VForm, else the C++ class.
+QString typeName(const QWidget *w)
+{
+    if (const auto *form = qobject_cast<const VForm *>(w))
+        return form->className();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+bool isTabStrip(const QWidget *w)
+{
+    return qobject_cast<const QTabBar *>(w) || qobject_cast<const QTabWidget *>(w);
+}
+
+// A widget that is a form of its own (not a control of the form being walked).
+bool isOtherForm(const QWidget *w)
+{
+    return w->isWindow() || qobject_cast<const VForm *>(w) || qobject_cast<const QMdiSubWindow *>(w);
+}
+
+// The form a control belongs to: the nearest VForm or top-level window above it.
+const QWidget *parentForm(const QWidget *control)
+{
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const VForm *>(w) || w->isWindow())
+            return w;
+    }
+    return nullptr;
+}
+
+bool isMessageBox(const QWidget *form)
+{
+    return form
+        && (typeName(form) == QLatin1String("frmMessage")
+            || form->objectName() == QLatin1String("frmMessage"));
+}
+
+// The controls of a form in child order; other forms and the inside of tab bars are not walked.
+void collectControls(QWidget *parent, QList<QWidget *> &out)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || isOtherForm(w))
+            continue;
+        out.append(w);
+        if (!qobject_cast<QTabBar *>(w))
+            collectControls(w, out);
+    }
+}
+
+// Makes a widget's current font its own, so that a change of its parent's font passes it by.
+void pinFont(QWidget *w)
+{
+    QFont f = w->font();
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(f);
+}
+
+double clampedSize(double size)
+{
+    return std::min(size, double(clsFontDialog::kMaxSize));
+}
+
+int16_t roundWhole(double v)
+{
+    return int16_t(std::nearbyint(v));
+}
+
+} // namespace
+
+clsFontDialog::clsFontDialog()
+{
+    m_font.setFamily(QString());
+    m_font.setPointSizeF(10);
+    m_size = 10;
+    m_charset = 1;
+    m_weight = 400;
+    m_font.setWeight(QFont::Normal);
+}
+
+void clsFontDialog::setFontName(const QString &name)
+{
+    m_font.setFamily(name);
+}
+
+int16_t clsFontDialog::FontSize() const
+{
+    return roundWhole(m_size);
+}
+
+void clsFontDialog::setFontSize(double points)
+{
+    m_size = points;
+    if (points > 0)
+        m_font.setPointSizeF(points);
+}
+
+void clsFontDialog::setFontBold(bool on)
+{
+    setFontWeight(on ? 700 : 400);
+}
+
+void clsFontDialog::setFontItalic(bool on)
+{
+    m_font.setItalic(on);
+}
+
+void clsFontDialog::setFontUnderline(bool on)
+{
+    m_font.setUnderline(on);
+}
+
+void clsFontDialog::setFontStrikeThrough(bool on)
+{
+    m_font.setStrikeOut(on);
+}
+
+void clsFontDialog::setFontWeight(int weight)
+{
+    m_weight = int16_t(weight);
+    m_font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+}
+
+void clsFontDialog::setFont(const QFont &font)
+{
+    setFontName(font.family());
+    setFontSize(std::nearbyint(font.pointSizeF() > 0 ? font.pointSizeF() : double(font.pointSize())));
+    setFontWeight(font.weight());
+    setFontItalic(font.italic());
+    setFontUnderline(font.underline());
+    setFontStrikeThrough(font.strikeOut());
+}
+
+void clsFontDialog::CreateLogFont(bool)
+{
+    QFont f(FontName());
+    f.setPixelSize(12);
+    f.setWeight(FontBold() ? QFont::Bold : QFont::Normal);
+    f.setItalic(FontItalic());
+    f.setUnderline(FontUnderline());
+    f.setStrikeOut(FontStrikeThrough());
+    m_logFont = f;
+}
+
+bool clsFontDialog::Show(QWidget *owner)
+{
+    Decl::WriteDebugLog(QStringLiteral("clsFontDialog.Show"));
+    QFontDialog dlg(m_font, owner);
+    dlg.setOption(QFontDialog::DontUseNativeDialog, true);
+    dlg.setWindowTitle(QStringLiteral("Шрифт"));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    const QFont chosen = dlg.selectedFont();
+    setFontName(chosen.family());
+    setFontSize(chosen.pointSizeF() > 0 ? chosen.pointSizeF() : double(chosen.pointSize()));
+    setFontWeight(chosen.weight());
+    setFontItalic(chosen.italic());
+    setFontUnderline(chosen.underline());
+    setFontStrikeThrough(chosen.strikeOut());
+    // The dialog offers Unicode fonts only: the stored set is the Cyrillic one.
+    m_charset = 204;
+    CreateLogFont(true);
+    return true;
+}
+
+bool clsFontDialog::ChooseAndStore(QWidget *owner)
+{
+    if (!Show(owner))
+        return false;
+    if (m_size > kMaxSize)
+        setFontSize(kMaxSize);
+    if (m_charset != 204)
+        m_charset = 204;
+    modFunctions::SaveFontOptions();
+    return true;
+}
+
+bool clsFontDialog::SetToForm(QWidget *form, const QString &faceName, bool bMDI)
+{
+    if (!form)
+        return false;
+    if (typeName(form) == QLatin1String("frmMDIForm") && !bMDI)
+        return false;
+    const QString name = faceName.isEmpty() ? FontName() : faceName;
+
+    QList<QWidget *> controls;
+    collectControls(form, controls);
+    // Tab strips keep the font they have now, whatever the form gets.
+    for (QWidget *w : std::as_const(controls)) {
+        if (isTabStrip(w))
+            pinFont(w);
+    }
+
+    QFont formFont = form->font();
+    formFont.setFamily(name);
+    form->setFont(formFont);
+    form->update();
+
+    for (QWidget *w : std::as_const(controls))
+        SetToControl(w, faceName);
+    return false;
+}
+
+bool clsFontDialog::SetToControl(QWidget *control, const QString &faceName)
+{
+    if (!control || isTabStrip(control))
+        return false;
+    QFont f = control->font();
+    f.setFamily(faceName.isEmpty() ? FontName() : faceName);
+    if (isMessageBox(parentForm(control)))
+        f.setPointSize(kMessageBoxSize);
+    else if (m_size > 0)
+        f.setPointSizeF(clampedSize(m_size));
+    f.setBold(FontBold());
+    f.setItalic(FontItalic());
+    control->setFont(f);
+    return true;
+}
+
+bool clsFontDialog::SetToWindow(QWidget *window, const QVariant &newText)
+{
+    if (!window)
+        return false;
+    window->setFont(m_logFont);
+    if (newText.isValid() && !newText.isNull()) {
+        const QString text = newText.toString();
+        if (window->metaObject()->indexOfProperty("text") >= 0)
+            window->setProperty("text", text);
+        else
+            window->setWindowTitle(text);
+    }
+    return true;
+}
+
+clsFontDialog &oFontDlg()
+{
+    static clsFontDialog *instance = new clsFontDialog;
+    return *instance;
+}
+
+namespace modFunctions {
+
+namespace {
+
+// The numeric value of a text's leading number ("9.6 pt" is 9.6, "abc" is 0).
+double leadingNumber(const QString &text)
+{
+    QString digits;
+    int i = 0;
+    const QString t = text.trimmed();
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        digits += t[i++];
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+        else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            digits += c;
+        } else
+            break;
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+void LoadFontOptions()
+{
+    Decl::WriteDebugLog(QStringLiteral("reading fontoptions"));
+    clsOptions &opt = ModStaticOptions::GetOptions();
+    clsFontDialog &font = oFontDlg();
+
+    const QString name = opt.DBProperty(QStringLiteral("FontName"));
+    if (!name.isEmpty())
+        font.setFontName(name);
+    else
+        opt.setDBProperty(QStringLiteral("FontName"), font.FontName());
+
+    const QString size = opt.DBProperty(QStringLiteral("FontSize"));
+    if (!size.isEmpty())
+        font.setFontSize(roundWhole(leadingNumber(size)));
+    else
+        opt.setDBProperty(QStringLiteral("FontSize"), QString::number(font.FontSize()));
+
+    const QString charset = opt.DBProperty(QStringLiteral("FontCharset"));
+    if (!charset.isEmpty())
+        font.setFontCharset(roundWhole(leadingNumber(charset)));
+    else
+        opt.setDBProperty(QStringLiteral("FontCharset"), QString::number(font.FontCharset()));
+
+    const QString bold = opt.DBProperty(QStringLiteral("FontBold"));
+    if (!bold.isEmpty())
+        font.setFontBold(leadingNumber(bold) > 0);
+    else
+        opt.setDBProperty(QStringLiteral("FontBold"), flag(font.FontBold()));
+
+    const QString italic = opt.DBProperty(QStringLiteral("FontItalic"));
+    if (!italic.isEmpty())
+        font.setFontItalic(leadingNumber(italic) > 0);
+    else
+        opt.setDBProperty(QStringLiteral("FontItalic"), flag(font.FontItalic()));
+
+    font.CreateLogFont(true);
+}
+
+void SaveFontOptions()
+{
+    clsOptions &opt = ModStaticOptions::GetOptions();
+    const clsFontDialog &font = oFontDlg();
+    opt.setDBProperty(QStringLiteral("FontName"), font.FontName());
+    opt.setDBProperty(QStringLiteral("FontSize"), QString::number(font.FontSize()));
+    opt.setDBProperty(QStringLiteral("FontCharset"), QString::number(font.FontCharset()));
+    opt.setDBProperty(QStringLiteral("FontBold"), flag(font.FontBold()));
+    opt.setDBProperty(QStringLiteral("FontItalic"), flag(font.FontItalic()));
+}
+
+} // namespace modFunctions
