@@ -1,0 +1,64 @@
+#pragma once
+
+// One update package on its way into the main database: the package reader unpacks
+// it into a folder and every member file it writes is applied at once, in a
+// transaction of its own, and deleted. The update dialog shows what this reports;
+// tests drive it directly.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "UpdateApplier.h"
+#include "clsZip.h"
+
+class cDB;
+
+class PackageRun : public QObject {
+    Q_OBJECT
+public:
+    // texts: the interface text of a `TXT_` key (the options object's by default).
+    explicit PackageRun(cDB &db, int keyModulus = UpdateApplier::kDefaultKeyModulus,
+                        std::function<QString(const QString &)> texts = {}, QObject *parent = nullptr);
+
+    // The key modulus stored under UpdateKeyModulus, or the default when that is
+    // empty or no number from 1 to 255.
+    static int KeyModulusSetting();
+
+    bool Open(const QString &packagePath);
+    // Unpacks into folder (member folders kept, existing files replaced) and applies
+    // each member as it is written. False when the reader stopped early.
+    bool Extract(const QString &folder);
+    void Close();
+
+    // Set by Stop: the member being applied is rolled back at its next record.
+    bool stopFlag = false;
+    // One per record read and per committed member; 0 after every rollback.
+    int appliedCount = 0;
+    // Members committed and members that failed to apply during this run.
+    int committedMembers = 0;
+    int failedMembers = 0;
+    // True once a ZipError was reported.
+    bool hadZipError = false;
+
+    clsZip &zip() { return m_zip; }
+    QString statusText() const { return m_status; }
+
+signals:
+    void statusChanged(const QString &text);
+    void progressChanged(int percent);
+    // A member was applied or a ZipError came: the dialog may close itself now.
+    void workStepDone();
+
+private:
+    void setStatus(const QString &text);
+    QString text(const QString &key) const;
+    void onStatus(int nStatus, const QString &strFile);
+
+    cDB &m_db;
+    std::function<QString(const QString &)> m_texts;
+    clsZip m_zip;
+    UpdateApplier m_applier;
+    QString m_status;
+};
