@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstdio>
+#include <string>
+
 #include "QStringPrint.h"
 #include "SearchQuery.h"
 
@@ -16,6 +19,28 @@ struct NormCase {
     const char *in;
     const char *out;
 };
+
+// Test names show the input, control characters escaped.
+std::string shown(const char *text)
+{
+    std::string out = "\"";
+    for (const char *p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void PrintTo(const NormCase &c, std::ostream *os)
+{
+    *os << shown(c.in);
+}
 
 class NormalizeTest : public ::testing::TestWithParam<NormCase> {};
 
@@ -56,6 +81,11 @@ struct SplitCase {
     const char *in;
     std::vector<std::pair<const char *, Operator>> terms;
 };
+
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << shown(c.in);
+}
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -110,6 +140,11 @@ struct ValidCase {
     const char *messageKey;   // "" when accepted
     const char *keyword;
 };
+
+void PrintTo(const ValidCase &c, std::ostream *os)
+{
+    *os << shown(c.in) << " titles " << c.titlesOnly;
+}
 
 class ValidateTest : public ::testing::TestWithParam<ValidCase> {};
 
