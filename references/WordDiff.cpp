@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -106,6 +105,23 @@ void Number(const std::vector<Token> &left, const std::vector<Token> &right, std
 
 namespace {
 
+// The number of zero bits among the first len bits of v. Built twice on x86-64, with
+// and without the popcount instruction, and the one the processor has is taken.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+int zerosBelow(const uint64_t *v, int len)
+{
+    const int full = len / 64;
+    int zeros = 0;
+    for (int w = 0; w < full; ++w)
+        zeros += __builtin_popcountll(~v[w]);
+    const int rem = len % 64;
+    if (rem)
+        zeros += __builtin_popcountll(~v[full] & ((uint64_t(1) << rem) - 1));
+    return zeros;
+}
+
 // The rows of the table for the word suffixes A(i..) against B. Row i is a bit vector
 // over the positions p = N-1-j of B: bit p is 0 exactly when T(i, j) - T(i, j+1) = 1,
 // so T(i, j) is the number of zero bits among positions 0 .. N-1-j. Row M is all ones.
@@ -139,21 +155,22 @@ public:
             auto it = group.find(A[i]);
             m_rowGroup[size_t(i)] = it == group.end() ? -1 : it->second;
         }
-        m_pm.assign(size_t(m_W), 0);
 
         m_K = blockRows > 0 ? blockRows : std::max(1, int(std::ceil(std::sqrt(double(M)))));
         const int keptRows = (M + m_K - 1) / m_K + 1;
         m_kept.assign(size_t(keptRows) * size_t(m_W), 0);
-        // Backward pass: keep rows i with i % K == 0, and row M.
-        std::vector<uint64_t> cur(static_cast<size_t>(m_W), ~uint64_t(0)), next(static_cast<size_t>(m_W));
-        std::memcpy(kept(M), cur.data(), size_t(m_W) * 8);
+        m_keptTop.assign(size_t(keptRows), -1);
+        // Backward pass: keep rows i with i % K == 0, and row M (all ones).
+        std::vector<uint64_t> cur(static_cast<size_t>(m_W), ~uint64_t(0));
+        int top = -1;
+        keep(M, cur.data(), top);
         for (int i = M - 1; i >= 0; --i) {
-            advance(cur.data(), next.data(), i);
-            cur.swap(next);
+            advance(cur.data(), top, i);
             if (i % m_K == 0)
-                std::memcpy(kept(i), cur.data(), size_t(m_W) * 8);
+                keep(i, cur.data(), top);
         }
         m_block.resize(size_t(m_K + 1) * size_t(m_W));
+        m_blockTop.resize(size_t(m_K + 1));
     }
 
     // Makes rows i and i+1 available (0 <= i < M).
@@ -163,74 +180,105 @@ public:
             return;
         m_lo = (i / m_K) * m_K;
         m_hi = std::min(m_lo + m_K, m_M);
-        std::memcpy(row(m_hi), kept(m_hi), size_t(m_W) * 8);
-        for (int r = m_hi - 1; r >= m_lo; --r)
-            advance(row(r + 1), row(r), r);
+        const size_t slot = keptSlot(m_hi);
+        int top = m_keptTop[slot];
+        std::memcpy(row(m_hi), m_kept.data() + slot * size_t(m_W), size_t(top + 1) * 8);
+        m_blockTop[size_t(m_hi - m_lo)] = top;
+        for (int r = m_hi - 1; r >= m_lo; --r) {
+            std::memcpy(row(r), row(r + 1), size_t(top + 1) * 8);
+            advance(row(r), top, r);
+            m_blockTop[size_t(r - m_lo)] = top;
+        }
     }
 
     // T(r, j) for a row of the current block.
     int T(int r, int j) const
     {
-        const uint64_t *v = row(r);
-        const int len = m_N - j;
-        const int full = len / 64;
-        int zeros = 0;
-        for (int w = 0; w < full; ++w)
-            zeros += std::popcount(~v[w]);
-        const int rem = len % 64;
-        if (rem)
-            zeros += std::popcount(~v[full] & ((uint64_t(1) << rem) - 1));
-        return zeros;
+        const int valid = (m_blockTop[size_t(r - m_lo)] + 1) * 64;
+        return zerosBelow(row(r), std::min(m_N - j, valid));
     }
 
     // T(r, j) - T(r, j+1): 1 or 0.
     int step(int r, int j) const
     {
         const int p = m_N - 1 - j;
+        if ((p >> 6) > m_blockTop[size_t(r - m_lo)])
+            return 0;
         return int(~(row(r)[p >> 6] >> (p & 63)) & 1);
     }
 
 private:
-    uint64_t *kept(int i) { return m_kept.data() + size_t((i + m_K - 1) / m_K) * size_t(m_W); }
+    size_t keptSlot(int i) const { return size_t((i + m_K - 1) / m_K); }
+    void keep(int i, const uint64_t *v, int top)
+    {
+        const size_t slot = keptSlot(i);
+        std::memcpy(m_kept.data() + slot * size_t(m_W), v, size_t(top + 1) * 8);
+        m_keptTop[slot] = top;
+    }
     uint64_t *row(int r) { return m_block.data() + size_t(r - m_lo) * size_t(m_W); }
     const uint64_t *row(int r) const { return m_block.data() + size_t(r - m_lo) * size_t(m_W); }
 
-    // Row i from row i+1: U = V & match(A[i]); V' = (V + U) | (V & ~match).
-    void advance(const uint64_t *V, uint64_t *out, int i)
+    // Row i from row i+1 in place: U = V & match(A[i]); V' = (V + U) | (V & ~match).
+    // Only words 0..top are stored; every word above top is all ones, and stays so
+    // except where the lowest match above top clears its bit (the carry that follows
+    // runs through ones and changes nothing).
+    void advance(uint64_t *V, int &top, int i) const
     {
         const int g = m_rowGroup[size_t(i)];
-        std::memcpy(out, V, size_t(m_W) * 8);
         if (g < 0)
             return;
-        const int from = m_start[size_t(g)], to = m_start[size_t(g) + 1];
-        for (int k = from; k < to; ++k)
-            m_pm[m_pos[size_t(k)] >> 6] |= uint64_t(1) << (m_pos[size_t(k)] & 63);
+        const uint32_t *pos = m_pos.data() + m_start[size_t(g)];
+        const uint32_t *end = m_pos.data() + m_start[size_t(g) + 1];
         uint64_t carry = 0;
-        const int first = int(m_pos[size_t(from)] >> 6);
-        for (int w = first; w < m_W; ++w) {
-            const uint64_t pm = m_pm[size_t(w)];
-            if (pm == 0 && carry == 0) {
-                // Nothing changes here; jump to the next word with a match.
-                continue;
+        int w = 0;   // next word not yet written
+        while (pos != end) {
+            const int mw = int(*pos >> 6);
+            uint64_t pm = 0;
+            while (pos != end && int(*pos >> 6) == mw) {
+                pm |= uint64_t(1) << (*pos & 63);
+                ++pos;
             }
-            const uint64_t v = V[w];
+            for (; carry && w < mw; ++w) {
+                if (w > top)
+                    return;
+                const uint64_t v = V[w];
+                const uint64_t sum = v + 1;
+                carry = sum == 0;
+                V[w] = sum | v;
+            }
+            if (mw > top) {
+                if (carry)
+                    return;
+                for (int k = top + 1; k < mw; ++k)
+                    V[k] = ~uint64_t(0);
+                V[mw] = ~(pm & (~pm + 1));
+                top = mw;
+                return;
+            }
+            const uint64_t v = V[mw];
             const uint64_t u = v & pm;
-            const uint64_t s = v + u;
-            const uint64_t s2 = s + carry;
-            carry = uint64_t(s < v) | uint64_t(s2 < s);
-            out[w] = s2 | (v & ~pm);
+            const uint64_t sum = v + u;
+            const uint64_t sum2 = sum + carry;
+            carry = uint64_t(sum < v) | uint64_t(sum2 < sum);
+            V[mw] = sum2 | (v & ~pm);
+            w = mw + 1;
         }
-        for (int k = from; k < to; ++k)
-            m_pm[m_pos[size_t(k)] >> 6] = 0;
+        for (; carry && w <= top; ++w) {
+            const uint64_t v = V[w];
+            const uint64_t sum = v + 1;
+            carry = sum == 0;
+            V[w] = sum | v;
+        }
     }
 
     int m_M, m_N, m_W = 0, m_K = 1;
     std::vector<int> m_start;
     std::vector<uint32_t> m_pos;
     std::vector<int> m_rowGroup;
-    std::vector<uint64_t> m_pm;
     std::vector<uint64_t> m_kept;
+    std::vector<int> m_keptTop;
     std::vector<uint64_t> m_block;
+    std::vector<int> m_blockTop;
     int m_lo = -1, m_hi = -1;
 };
 

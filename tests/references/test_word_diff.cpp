@@ -122,8 +122,10 @@ TEST(WordScript, MatchesTheFullTableOnRandomLists)
     std::mt19937 rng(12345);
     for (int round = 0; round < 3000; ++round) {
         const int alphabet = 1 + int(rng() % (round % 3 == 0 ? 3 : 12));
-        const int m = int(rng() % (round % 10 == 0 ? 300 : 70));
-        const int n = int(rng() % (round % 10 == 0 ? 300 : 70));
+        // Now and then long lists, so that rows span many machine words and blocks.
+        const int longest = round % 500 == 0 ? 1500 : round % 10 == 0 ? 300 : 70;
+        const int m = int(rng() % longest);
+        const int n = int(rng() % longest);
         std::vector<int> a(static_cast<size_t>(m)), b(static_cast<size_t>(n));
         for (int &x : a)
             x = int(rng() % alphabet);
