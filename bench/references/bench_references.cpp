@@ -174,7 +174,8 @@ struct CountingSink : ComparisonSink {
     }
 };
 
-// The two newest versions of the act whose largest version has the most elements.
+// The two newest versions of the act (of those with two versions or more) whose
+// largest version has the most elements.
 void BM_LargestActNewestVersions(benchmark::State &state)
 {
     const QString path = qEnvironmentVariable("VARNIKOR_LARGE_DB");
@@ -190,8 +191,9 @@ void BM_LargestActNewestVersions(benchmark::State &state)
     }
     qint64 act = 0, most = -1;
     for (int n = 1; n <= 5; ++n) {
-        const auto row = db.GetSingleRow(QStringLiteral("SELECT dv.dti AS dti, count(*) AS c FROM ds%1 LEFT JOIN dv ON "
-                                                        "dvi=dv.id GROUP BY dvi ORDER BY c DESC")
+        const auto row = db.GetSingleRow(QStringLiteral("SELECT dv.dti AS dti, count(*) AS c FROM ds%1 LEFT JOIN dv ON dvi=dv.id "
+                                                        "WHERE dv.dti IN (SELECT dti FROM dv GROUP BY dti HAVING count(*)>1) "
+                                                        "GROUP BY dvi ORDER BY c DESC")
                                              .arg(n),
                                          std::nullopt, false);
         if (row && (*row)["c"].toLongLong() > most) {
