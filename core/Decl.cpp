@@ -56,14 +56,20 @@ const char *latinOf(QChar c)
 
 QString DebugLogPath()
 {
-    return QDir::tempPath() + QStringLiteral("/varnikor_debug.txt");
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        return QString();
+    return temp + QStringLiteral("/varnikor_debug.txt");
 }
 
 bool WriteDebugLog(const QString &message, bool force)
 {
     if (!force && !bDebug)
         return false;
-    QFile f(DebugLogPath());
+    const QString path = DebugLogPath();
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
