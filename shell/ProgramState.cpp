@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Clock.h"
+#include "clsOptions.h"
 #include "mdCrypting.h"
 
 ProgramState &ProgramState::instance()
@@ -52,6 +53,16 @@ QString ProgramState::getRightDate(const QString &sDate, const QString &sFormat)
     const QString dayPart = dashed ? parts[2] : parts[0];
     const QString yearPart = (dashed ? parts[0] : parts[2]).left(4);
     return dayPart + QLatin1Char(' ') + months.at(m) + QLatin1Char(' ') + yearPart;
+}
+
+void ProgramState::loadMonthNames()
+{
+    static const char *const keys[] = {"TXT_JAN", "TXT_FEB", "TXT_MAR", "TXT_APR", "TXT_MY",  "TXT_JUN",
+                                       "TXT_JUL", "TXT_AUG", "TXT_SEP", "TXT_OCT", "TXT_NOV", "TXT_DEC"};
+    QStringList names(13, QString());
+    for (int i = 0; i < 12; ++i)
+        names[i + 1] = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(keys[i]));
+    aMonths = names;
 }
 
 void ProgramState::setTodayDates()

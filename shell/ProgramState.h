@@ -46,6 +46,8 @@ public:
     // written. "" for a text it cannot read. sFormat has no effect.
     static QString getRightDate(const QString &sDate, const QString &sFormat = QString());
 
+    // Loads the twelve month names from the interface texts (TXT_JAN ... TXT_DEC, May is TXT_MY).
+    void loadMonthNames();
     // Sets day, month, year, realDate, todDate and showDate from Clock::today().
     void setTodayDates();
     // Clears the as-of state (the main window's initialisation).

@@ -1,27 +1,39 @@
-// Start-up: opens the bundled databases.
-#include <QCoreApplication>
-#include <QFileInfo>
+// Varnikor: the program's entry point.
+#include <QApplication>
 #include <QTextStream>
 
-#include "Decl.h"
-#include "cDB.h"
+#include "SingleInstance.h"
+#include "clsOptions.h"
+#include "modMain.h"
+#include "modMsgBox.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    for (const QString &name : {QStringLiteral("DB/KorDb.db"), QStringLiteral("DB/UserDb.db")}) {
-        const QString path = Decl::getAppPath(name);
-        if (!QFileInfo(path).isFile()) {
-            err << "Варникор: липсва файлът " << path << "\n";
-            return 1;
-        }
-        cDB db;
-        db.OpenDB(path);
-        if (db.DB_Handle == 0) {
-            err << "Варникор: " << db.LastDBError() << "\n";
-            return 1;
-        }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("varnikor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Варникор"));
+    QApplication::setOrganizationName(QStringLiteral("Varnikor"));
+    QApplication::setApplicationVersion(QStringLiteral("5.0"));
+    modMain::installTranslations();
+
+    // Without a screen nobody can answer a message: it goes to standard error.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        modMsgBox::setInterceptor([](const QString &text, int flags, const QString &title) {
+            QTextStream(stderr) << title << ": " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
+            return (flags & 7) == modMsgBox::vbYesNo ? modMsgBox::vbYes : modMsgBox::vbOK;
+        });
     }
-    return 0;
+
+    SingleInstance instance;
+    const modMain::StartResult r = modMain::Main(&instance);
+    if (r == modMain::StartResult::OtherInstance)
+        return 0;
+    if (r == modMain::StartResult::Failed) {
+        ModStaticOptions::Release();
+        return 1;
+    }
+    const int rc = app.exec();
+    modMain::Shutdown();
+    return rc;
 }

@@ -1,0 +1,621 @@
+#include "frmMDIForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTextStream>
+#include <QWindowStateChangeEvent>
+
+#include "Clock.h"
+#include "ProgramState.h"
+#include "cDB.h"
+#include "clsOptions.h"
+#include "frmAbout.h"
+#include "frmCalendar.h"
+#include "frmSearch.h"
+#include "frmSplash.h"
+#include "frmVremeviProzorec.h"
+#include "modMsgBox.h"
+
+namespace {
+
+QPointer<frmMDIForm> g_main;
+frmMDIForm::FormFactory g_infoFactory;
+QList<std::function<void(frmMDIForm *)>> &loadHooks()
+{
+    static QList<std::function<void(frmMDIForm *)>> hooks;
+    return hooks;
+}
+std::function<bool()> g_deadlineCheck;
+
+constexpr int kTwips = 15;
+const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
+
+void processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+// Waits ms (scaled for tests) while the windows keep painting.
+void pause(int ms)
+{
+    const int wait = Clock::interval(ms);
+    if (wait <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The picture of status panel 2 while an as-of date is in force: a small clock.
+QPixmap kakEBiloPicture()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1d, 0x3b, 0x6e), 1.5));
+    p.setBrush(QColor(0xff, 0xf4, 0xc2));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(5, 10));
+    return pm;
+}
+
+bool isMinimizedForm(VForm *w)
+{
+    return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
+}
+
+void minimizeForm(VForm *w)
+{
+    if (w->subWindow())
+        w->subWindow()->showMinimized();
+    else
+        w->showMinimized();
+}
+
+frmSearch *searchWindow()
+{
+    const auto list = FormRegistry::byClass(QStringLiteral("frmSearch"));
+    return list.isEmpty() ? nullptr : qobject_cast<frmSearch *>(list.first());
+}
+
+} // namespace
+
+void StatusPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    emit clicked();
+}
+
+frmMDIForm::frmMDIForm(QWidget *parent)
+    : QMainWindow(parent),
+      day(ProgramState::instance().day),
+      month(ProgramState::instance().month),
+      year(ProgramState::instance().year),
+      realDate(ProgramState::instance().realDate),
+      todDate(ProgramState::instance().todDate),
+      showDate(ProgramState::instance().showDate),
+      bIsSetDate(ProgramState::instance().bIsSetDate),
+      sLawDateWhere(ProgramState::instance().sLawDateWhere),
+      sDocDateWhere(ProgramState::instance().sDocDateWhere),
+      aMonths(ProgramState::instance().aMonths)
+{
+    setObjectName(QStringLiteral("frmMDIForm"));
+    g_main = this;
+    resize(9975 / kTwips, 5985 / kTwips);
+    setMinimumSize(9000 / kTwips, 5000 / kTwips);
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdiArea);
+    VForm::setMainArea(mdiArea, this);
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&Файл"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Помощ"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *exitAct = mnuFile->addAction(QStringLiteral("Изход"));
+    exitAct->setObjectName(QStringLiteral("mnuFileExit"));
+    connect(exitAct, &QAction::triggered, this, &frmMDIForm::ExitProgram);
+    QAction *aboutAct = mnuHelp->addAction(QStringLiteral("За програмата ..."));
+    aboutAct->setObjectName(QStringLiteral("mnuHelpAbout"));
+    connect(aboutAct, &QAction::triggered, this, &frmMDIForm::showAbout);
+
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setMinimumHeight(630 / kTwips);
+    Toolbar1->toggleViewAction()->setVisible(false);
+    auto *spacer = new QWidget(Toolbar1);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbarSpacer = Toolbar1->addWidget(spacer);
+    auto *right = new QWidget(Toolbar1);
+    auto *h = new QHBoxLayout(right);
+    h->setContentsMargins(0, 0, 160 / kTwips, 0);
+    h->setSpacing(2);
+    static const char *const navTexts[4] = {"|<<<", "<<", ">>", ">>>|"};
+    QFont navFont(QStringLiteral("MS Sans Serif"));
+    navFont.setPointSizeF(8.25);
+    navFont.setBold(true);
+    for (int i = 0; i < 4; ++i) {
+        cmdNav[i] = new QPushButton(QString::fromLatin1(navTexts[i]), right);
+        cmdNav[i]->setObjectName(QStringLiteral("cmdNav%1").arg(i));
+        cmdNav[i]->setFont(navFont);
+        cmdNav[i]->setFixedSize(620 / kTwips, 375 / kTwips);
+        cmdNav[i]->setFocusPolicy(Qt::NoFocus);
+        cmdNav[i]->hide();
+        h->addWidget(cmdNav[i]);
+    }
+    h->addSpacing(8);
+    cmdEvents = new QPushButton(QStringLiteral("Срокове"), right);
+    cmdEvents->setObjectName(QStringLiteral("cmdEvents"));
+    cmdEvents->setFixedSize(915 / kTwips, 375 / kTwips);
+    cmdEvents->setFocusPolicy(Qt::NoFocus);
+    cmdEvents->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
+    cmdEvents->hide();
+    h->addWidget(cmdEvents);
+    Toolbar1->addWidget(right);
+    connect(cmdEvents, &QPushButton::clicked, this, &frmMDIForm::showCalendar);
+
+    tmrEvents = new QTimer(this);
+    tmrEvents->setObjectName(QStringLiteral("tmrEvents"));
+    tmrEvents->setInterval(Clock::interval(1500));
+    connect(tmrEvents, &QTimer::timeout, this, &frmMDIForm::blink);
+
+    sb = statusBar();
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setMinimumHeight(315 / kTwips);
+    sb->setSizeGripEnabled(true);
+    panel1 = new StatusPanel(sb);
+    panel1->setObjectName(QStringLiteral("globalstatus"));
+    panel1->setMinimumWidth(180);
+    panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel2Picture = new QLabel(sb);
+    panel2Picture->setObjectName(QStringLiteral("curstatusPicture"));
+    panel2Picture->setPixmap(kakEBiloPicture());
+    panel2Picture->hide();
+    panel2 = new StatusPanel(sb);
+    panel2->setObjectName(QStringLiteral("curstatus"));
+    panel2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    sb->addWidget(panel1, 0);
+    sb->addWidget(panel2Picture, 0);
+    sb->addWidget(panel2, 1);
+    connect(panel2, &StatusPanel::clicked, this, [this] {
+        if (bIsSetDate)
+            showAsOfDialog();
+    });
+
+    connect(&ProgramState::instance(), &ProgramState::asOfDateChanged, this, &frmMDIForm::onAsOfDateChanged);
+}
+
+frmMDIForm::~frmMDIForm()
+{
+    if (VForm::mainWindow() == this)
+        VForm::setMainArea(nullptr, nullptr);
+    ProgramState::instance().oDB = nullptr;
+    ProgramState::instance().oUserDB = nullptr;
+}
+
+frmMDIForm *frmMDIForm::instance()
+{
+    return g_main.data();
+}
+
+QString frmMDIForm::getRightDate(const QString &sDate, const QString &sFormat)
+{
+    return ProgramState::getRightDate(sDate, sFormat);
+}
+
+void frmMDIForm::setInfoWindowFactory(FormFactory factory)
+{
+    g_infoFactory = std::move(factory);
+}
+
+void frmMDIForm::addLoadHook(std::function<void(frmMDIForm *)> hook)
+{
+    loadHooks().append(std::move(hook));
+}
+
+void frmMDIForm::setDeadlineCheck(std::function<bool()> check)
+{
+    g_deadlineCheck = std::move(check);
+}
+
+bool frmMDIForm::registerWBC()
+{
+    // The browser customiser is part of the program's own browser layer: always there.
+    return true;
+}
+
+void frmMDIForm::Initialize()
+{
+    registerWBC();
+    ProgramState::instance().loadMonthNames();
+    pause(2000);
+    if (frmSplash *s = frmSplash::current())
+        s->unload();
+    processEvents();
+    processEvents();
+    ProgramState::instance().clearAsOfState();
+}
+
+void frmMDIForm::criticalError(const QString &title, const QString &text)
+{
+    m_startupError = title + QStringLiteral(": ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    QTextStream(stderr) << QStringLiteral("Варникор: ") << m_startupError << Qt::endl;
+    modMsgBox::MessageBox(text, modMsgBox::vbCritical, title);
+    m_exitWithoutAsking = true;
+    Unload();
+    m_closed = true;
+    hide();
+}
+
+bool frmMDIForm::Load()
+{
+    ProgramState &ps = ProgramState::instance();
+    if (ps.bClosing)
+        return false;
+
+    // Both databases through the options object.
+    clsOptions &o = ModStaticOptions::GetOptions();
+    cDB *userDb = o.UserDB();
+    const bool userOk = userDb && userDb->DB_Handle != 0
+                        && userDb->ExecQuery(QStringLiteral("SELECT Key FROM Settings LIMIT 1"), false) != nullptr;
+    if (!userOk) {
+        criticalError(QStringLiteral("Критична грешка 7"), QString::fromUtf8(kStartupText));
+        return false;
+    }
+    cDB *mainDb = o.DB();
+    if (!mainDb || mainDb->DB_Handle == 0) {
+        const QString why = o.DBOpenError().isEmpty() ? QStringLiteral("Основната база данни не може да бъде отворена.") : o.DBOpenError();
+        criticalError(QStringLiteral("Критична грешка"), QString::fromUtf8(kStartupText) + QStringLiteral("\r\n") + why);
+        return false;
+    }
+    const QVariant issues = mainDb->GetSingleValue(QStringLiteral("SELECT count(*) FROM dv"), QVariant(), false);
+    if (!issues.isValid()) {
+        criticalError(QStringLiteral("Критична грешка"),
+                      QString::fromUtf8(kStartupText) + QStringLiteral("\r\nОсновната база данни е повредена или не може да бъде прочетена.\r\n")
+                          + mainDb->LastDBError());
+        return false;
+    }
+    if (issues.toString() == QLatin1String("0")) {
+        criticalError(QStringLiteral("Критична грешка"),
+                      QString::fromUtf8(kStartupText)
+                          + QStringLiteral("\r\nВъзможно е програмата да е била затворена неправилно. \r\nМоля рестартирайте компютъра си.\r\nГрешка # 9\r\n"));
+        return false;
+    }
+    ps.oDB = mainDb;
+    ps.oUserDB = userDb;
+
+    if (!registerWBC()) {
+        criticalError(QStringLiteral("Критична грешка 12"), QString::fromUtf8(kStartupText));
+        return false;
+    }
+
+    ps.setTodayDates();
+
+    processEvents();
+    Toolbar1->hide();
+    setMDITexts();
+    for (const auto &hook : loadHooks())
+        hook(this);
+    Toolbar1->show();
+
+    if (g_deadlineCheck && g_deadlineCheck()) {
+        cmdEvents->show();
+        if (o.DBProperty(QStringLiteral("OPT_TMR_CHECK")) != Clock::today().toString(QStringLiteral("yyyyMMdd")))
+            tmrEvents->start();
+    }
+
+    setWindowTitle(o.DBProperty(QStringLiteral("TXT_NAME")));
+
+    // Maximised; where no window manager maximises, it still covers the screen.
+    if (QScreen *scr = screen())
+        setGeometry(scr->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    processEvents();
+    ps.sLastFind.clear();
+
+    if (g_infoFactory && !frmMain) {
+        QPointer<VForm> info = g_infoFactory();
+        if (info && info->load() && info) {
+            frmMain = info;
+            info->showForm();
+            sizeInfoWindow();
+            info->focusForm();
+        }
+    }
+
+    show();
+    processEvents();
+    unsetCursor();
+    return true;
+}
+
+void frmMDIForm::setMDITexts()
+{
+    setPanelText(2, ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_STATUSBAR_TITLE")));
+    setPanelText(1, realDate);
+}
+
+QString frmMDIForm::panelText(int panel) const
+{
+    return panel == 1 ? panel1->text() : panel == 2 ? panel2->text() : QString();
+}
+
+void frmMDIForm::setPanelText(int panel, const QString &text)
+{
+    if (panel == 1)
+        panel1->setText(text);
+    else if (panel == 2)
+        panel2->setText(text);
+}
+
+void frmMDIForm::onAsOfDateChanged(bool set)
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    QFont f = sb->font();
+    f.setBold(set);
+    f.setUnderline(set);
+    panel1->setFont(f);
+    panel2->setFont(f);
+    if (set) {
+        panel2->setText(Texts::Replace(o.DBProperty(QStringLiteral("TXT_KAKEBILO_SHOWONLY")), QStringLiteral("%s"),
+                                       getRightDate(todDate)));
+        panel2Picture->show();
+        panel2->setCursor(Qt::PointingHandCursor);
+    } else {
+        panel2Picture->hide();
+        panel2->setText(o.DBProperty(QStringLiteral("TXT_KAKEBILO_SHOWALL")));
+        panel2->unsetCursor();
+    }
+}
+
+void frmMDIForm::blink()
+{
+    const bool white = cmdEvents->property("blinkRed").toBool() == false;
+    cmdEvents->setProperty("blinkRed", white);
+    cmdEvents->setStyleSheet(white ? QStringLiteral("background-color: #ff8080;") : QStringLiteral("background-color: #ffffff;"));
+}
+
+bool frmMDIForm::belongsTo(const VForm *w, const VForm *oForm)
+{
+    if (!w || !oForm || w == oForm)
+        return false;
+    if (oForm->Tag.trimmed().isEmpty())
+        return false;
+    return w->className() != oForm->className() && w->Tag == oForm->Tag;
+}
+
+void frmMDIForm::killChildrenOf(VForm *oForm)
+{
+    if (!oForm || oForm->Tag.trimmed().isEmpty())
+        return;
+    QList<QPointer<VForm>> children;
+    for (VForm *w : FormRegistry::snapshot())
+        if (belongsTo(w, oForm))
+            children.append(w);
+    for (const QPointer<VForm> &w : children)
+        if (w && !w->property("vformGone").toBool())
+            w->unload();
+}
+
+void frmMDIForm::restoreChildrenOf(VForm *oForm)
+{
+    if (!oForm || oForm->Tag.trimmed().isEmpty())
+        return;
+    QPointer<VForm> owner(oForm);
+    oForm->focusForm();
+    processEvents();
+    if (!owner)
+        return;
+    const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
+    if (!maximized) {
+        for (VForm *w : FormRegistry::snapshot())
+            if (owner && belongsTo(w, owner)) {
+                if (w->subWindow())
+                    w->subWindow()->showNormal();
+                else
+                    w->showNormal();
+            }
+    }
+    processEvents();
+}
+
+void frmMDIForm::hideChildrenOf(VForm *oForm)
+{
+    if (!oForm || oForm->Tag.trimmed().isEmpty())
+        return;
+    for (VForm *w : FormRegistry::snapshot())
+        if (belongsTo(w, oForm))
+            minimizeForm(w);
+    processEvents();
+}
+
+void frmMDIForm::setMainToBottom(bool bSetToBottom)
+{
+    if (!bSetToBottom)
+        return;
+    if (frmSearch *s = searchWindow()) {
+        s->showMinimized();
+        s->hide();
+    }
+    for (VForm *w : FormRegistry::snapshot()) {
+        if (w->className() == QLatin1String("frmMain") || w == frmMain || w->className() == QLatin1String("frmSearch"))
+            continue;
+        if (!w->isVisible() && !w->subWindow())
+            continue;
+        if (!isMinimizedForm(w))
+            minimizeForm(w);
+    }
+    if (frmMain) {
+        if (frmMain->subWindow())
+            frmMain->subWindow()->lower();
+        else
+            frmMain->lower();
+    }
+}
+
+bool frmMDIForm::takeOffChildren()
+{
+    QList<QPointer<VForm>> forms;
+    for (VForm *w : FormRegistry::snapshot())
+        forms.append(w);
+    for (qsizetype i = forms.size() - 1; i >= 0; --i) {
+        VForm *w = forms[i];
+        if (!w || w->property("vformGone").toBool())
+            continue;
+        if (w == frmMain || w->className() == QLatin1String("frmMain") || w->className() == QLatin1String("frmSearch"))
+            continue;
+        if (!w->unload())
+            return false;
+    }
+    return true;
+}
+
+void frmMDIForm::sizeInfoWindow()
+{
+    if (!frmMain || !frmMain->subWindow())
+        return;
+    QMdiSubWindow *sub = frmMain->subWindow();
+    if (sub->isMinimized() || sub->isMaximized())
+        return;
+    sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
+}
+
+void frmMDIForm::ExitProgram()
+{
+    m_exitWithoutAsking = true;
+    close();
+    m_exitWithoutAsking = false;
+}
+
+void frmMDIForm::showAbout()
+{
+    frmAbout::ShowAbout();
+}
+
+void frmMDIForm::showAsOfDialog()
+{
+    VForm *f = nullptr;
+    const auto open = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
+    if (!open.isEmpty()) {
+        f = open.first();
+    } else {
+        f = new frmVremeviProzorec();
+        if (!f->load())
+            return;
+    }
+    f->showForm(false);
+    f->focusForm();
+}
+
+void frmMDIForm::showCalendar()
+{
+    tmrEvents->stop();
+    cmdEvents->setProperty("blinkRed", false);
+    cmdEvents->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
+    VForm *f = nullptr;
+    const auto open = FormRegistry::byClass(QStringLiteral("frmCalendar"));
+    if (!open.isEmpty()) {
+        f = open.first();
+    } else {
+        f = new frmCalendar();
+        if (!f->load())
+            f = nullptr;
+    }
+    if (f) {
+        f->showForm(false);
+        f->focusForm();
+    }
+    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_TMR_CHECK"), Clock::today().toString(QStringLiteral("yyyyMMdd")));
+}
+
+bool frmMDIForm::Unload()
+{
+    ProgramState &ps = ProgramState::instance();
+    ps.bClosing = true;
+    emit closingDown();
+    processEvents();
+    if (frmSearch *s = searchWindow()) {
+        s->bGoClose = true;
+        s->unload();
+    }
+    processEvents();
+    if (frmSplash *s = frmSplash::current())
+        s->unload();
+    processEvents();
+    if (!takeOffChildren()) {
+        ps.bClosing = false;
+        return false;
+    }
+    processEvents();
+    for (VForm *w : FormRegistry::snapshot()) {
+        QPointer<VForm> p(w);
+        if (p && !p->property("vformGone").toBool() && !p->unload()) {
+            ps.bClosing = false;
+            return false;
+        }
+    }
+    processEvents();
+    return true;
+}
+
+void frmMDIForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // Only the user's own close command asks; File › Exit and the program do not.
+    if (!m_exitWithoutAsking && event->spontaneous()) {
+        const QString q = ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_RUSUREQUIT"));
+        if (modMsgBox::MessageBox(q, modMsgBox::vbYesNo, QStringLiteral("Изход")) == modMsgBox::vbNo) {
+            event->ignore();
+            return;
+        }
+    }
+    if (frmSearch *s = searchWindow())
+        s->bGoClose = true;
+    if (!Unload()) {
+        // A window refused to close (unsaved work): the program goes on.
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    event->accept();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void frmMDIForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // The floating windows go with the main window.
+        for (VForm *w : FormRegistry::snapshot()) {
+            if (w->kind() == VForm::MdiChild || w->className() == QLatin1String("frmDocument")
+                || w->className() == QLatin1String("frmMain"))
+                continue;
+            if (auto *s = qobject_cast<frmSearch *>(w))
+                s->bGoClose = true;
+            w->hide();
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void frmMDIForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_infoSized = true;
+    QTimer::singleShot(0, this, &frmMDIForm::sizeInfoWindow);
+}

@@ -1,0 +1,128 @@
+#include "modMain.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTextStream>
+#include <QTranslator>
+
+#include "Decl.h"
+#include "ProgramState.h"
+#include "SingleInstance.h"
+#include "clsOptions.h"
+#include "frmMDIForm.h"
+#include "frmSplash.h"
+#include "modMsgBox.h"
+
+namespace modMain {
+
+namespace {
+QPointer<frmMDIForm> g_mainWindow;
+
+void processEvents(int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+void bringForward()
+{
+    frmMDIForm *m = g_mainWindow;
+    if (!m)
+        return;
+    if (m->isMinimized())
+        m->setWindowState((m->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    m->show();
+    m->raise();
+    m->activateWindow();
+}
+} // namespace
+
+int GetHtmlEngineVersion()
+{
+    // The browser layer is built with the program on Qt's text browser.
+    return QT_VERSION_MAJOR;
+}
+
+void installTranslations()
+{
+    auto *t = new QTranslator(qApp);
+    const QString dirs[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral("/usr/share/qt6/translations")};
+    for (const QString &d : dirs)
+        if (t->load(QStringLiteral("qtbase_bg"), d)) {
+            QCoreApplication::installTranslator(t);
+            return;
+        }
+    delete t;
+}
+
+StartResult Main(SingleInstance *instance)
+{
+    ProgramState &ps = ProgramState::instance();
+    ps.bClosing = false;
+
+    // One running copy: decided before either database is touched.
+    if (instance && !instance->tryBecomeFirst()) {
+        instance->ActivatePrevInstance();
+        return StartResult::OtherInstance;
+    }
+
+    // The user font: the first read of Settings opens the user database.
+    ModStaticOptions::GetOptions().UserDB();
+    processEvents();
+
+    const int v = GetHtmlEngineVersion();
+    if (v <= 3) {
+        const QString text = QStringLiteral("Трябва да имате `Internet Explorer 4` или по-нова версия, за да стартирате програмата.\r\nВашата версия е ")
+                             + QString::number(v) + QLatin1Char('.');
+        QTextStream(stderr) << text << Qt::endl;
+        modMsgBox::MessageBox(text, 0, QStringLiteral("Внимание"));
+        return StartResult::Failed;
+    }
+    processEvents();
+    ps.sDBPath = Decl::getAppPath(QStringLiteral("DB/KorDb.db"));
+    ModStaticOptions::GetOptions().sDBPath = ps.sDBPath;
+
+    auto *splash = new frmSplash();
+    if (splash->load()) {
+        splash->show();
+        splash->raise();
+    }
+    processEvents(3);
+
+    auto *main = new frmMDIForm();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    g_mainWindow = main;
+    if (instance)
+        QObject::connect(instance, &SingleInstance::activateRequested, main, &bringForward);
+    main->Initialize();
+    if (!main->Load()) {
+        g_mainWindow = nullptr;
+        main->deleteLater();
+        processEvents();
+        return StartResult::Failed;
+    }
+    processEvents();
+    main->sizeInfoWindow();
+    processEvents(3);
+    return StartResult::Started;
+}
+
+frmMDIForm *mainWindow()
+{
+    return g_mainWindow.data();
+}
+
+void Shutdown()
+{
+    if (frmMDIForm *m = g_mainWindow) {
+        m->ExitProgram();
+        delete m;
+    }
+    g_mainWindow = nullptr;
+    for (VForm *f : FormRegistry::snapshot())
+        delete f;
+    ModStaticOptions::Release();
+}
+
+} // namespace modMain
