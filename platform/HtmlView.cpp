@@ -1106,7 +1106,8 @@ void HtmlView::scrollToPosition(int position, bool alignTop)
     const qreal docHeight = layout->documentSize().height();
     bar->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
     if (alignTop) {
-        bar->setValue(int(y));
+        // The page's own margin above the first line scrolls away only for later lines.
+        bar->setValue(y <= document()->documentMargin() ? 0 : int(y));
     } else {
         const qreal lineH = line.isValid() ? line.height() : br.height();
         bar->setValue(int(y + lineH) - viewport()->height());
