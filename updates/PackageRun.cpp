@@ -56,6 +56,18 @@ void PackageRun::Close()
     m_zip.CloseZip();
 }
 
+bool PackageRun::ApplyMember(const QString &memberFile)
+{
+    setStatus(text(QStringLiteral("TXT_UPDATE_FILE_APPLY")));
+    if (m_applier.ApplyUpdateFile(memberFile)) {
+        ++committedMembers;
+        setStatus(text(QStringLiteral("TXT_UPDATE_FILE_DONE")));
+        return true;
+    }
+    ++failedMembers;
+    return false;
+}
+
 void PackageRun::onStatus(int nStatus, const QString &strFile)
 {
     switch (nStatus) {
@@ -74,13 +86,7 @@ void PackageRun::onStatus(int nStatus, const QString &strFile)
     }
         break;
     case clsZip::StatusWritten:
-        setStatus(text(QStringLiteral("TXT_UPDATE_FILE_APPLY")));
-        if (m_applier.ApplyUpdateFile(strFile)) {
-            ++committedMembers;
-            setStatus(text(QStringLiteral("TXT_UPDATE_FILE_DONE")));
-        } else {
-            ++failedMembers;
-        }
+        ApplyMember(strFile);
         emit workStepDone();
         break;
     default:

@@ -31,6 +31,8 @@ public:
     // each member as it is written. False when the reader stopped early.
     bool Extract(const QString &folder);
     void Close();
+    // Applies one member file (deleting it) and shows the outcome.
+    bool ApplyMember(const QString &memberFile);
 
     // Set by Stop: the member being applied is rolled back at its next record.
     bool stopFlag = false;

@@ -1,0 +1,234 @@
+#include "frmUpdatesFromFile.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Clock.h"
+#include "Decl.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+#include "frmUpdatesFromInet.h"
+#include "modMsgBox.h"
+
+namespace {
+
+constexpr int kTwips = 15;
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+
+QString cancelText()
+{
+    return Texts::Replace(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CANCEL")), QStringLiteral("%s"),
+                          QStringLiteral("vud update"));
+}
+
+} // namespace
+
+frmUpdatesFromFile::frmUpdatesFromFile(QWidget *parent) : VForm(QStringLiteral("frmUpdatesFromFile"), Dialog, parent)
+{
+    setFixedSize(4545 / kTwips, 1440 / kTwips);
+    lblStatus = new QLabel(this);
+    lblStatus->setGeometry(twips(180, 240, 4215, 195));
+    pb = new QProgressBar(this);
+    pb->setGeometry(twips(135, 510, 4275, 315));
+    pb->setRange(0, 100);
+    pb->setValue(0);
+    pb->setTextVisible(false);
+    lbUpdates = new QLabel(QStringLiteral("0%"), this);
+    lbUpdates->setGeometry(twips(1545, 930, 975, 285));
+    lbUpdates->setAlignment(Qt::AlignCenter);
+    cmdStop = new QPushButton(QStringLiteral("Отказ"), this);
+    cmdStop->setGeometry(twips(3270, 915, 1155, 375));
+    connect(cmdStop, &QPushButton::clicked, this, &frmUpdatesFromFile::cmdStop_Click);
+}
+
+frmUpdatesFromFile::~frmUpdatesFromFile()
+{
+    if (m_Zip) {
+        m_Zip->disconnect(this);
+        m_Zip->Close();
+    }
+}
+
+bool frmUpdatesFromFile::onLoad()
+{
+    oFontDlg().SetToForm(this, QString(), false);
+    setWindowIcon(QIcon());
+    setWindowTitle(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_TITLE")));
+    lblStatus->setText(QString());
+    cmdStop->setText(Texts::Get(QStringLiteral("TXT_CANCEL")));
+    return true;
+}
+
+PackageRun &frmUpdatesFromFile::run()
+{
+    if (!m_Zip) {
+        m_Zip = std::make_unique<PackageRun>(*ModStaticOptions::GetOptions().DB(), PackageRun::KeyModulusSetting());
+        connect(m_Zip.get(), &PackageRun::statusChanged, this, [this](const QString &text) {
+            lblStatus->setText(text);
+            lblStatus->repaint();
+        });
+        connect(m_Zip.get(), &PackageRun::progressChanged, this, [this](int percent) {
+            pb->setValue(std::clamp(percent, 0, 100));
+            lbUpdates->setText(QString::number(percent) + QStringLiteral(" %"));
+            lbUpdates->repaint();
+        });
+        connect(m_Zip.get(), &PackageRun::workStepDone, this, &frmUpdatesFromFile::CloseIfDone);
+    }
+    return *m_Zip;
+}
+
+bool frmUpdatesFromFile::ApplyUpdateFile(const QString &strFile)
+{
+    return run().ApplyMember(strFile);
+}
+
+void frmUpdatesFromFile::ShowMe(QWidget *parent)
+{
+    QPointer<frmUpdatesFromFile> self(this);
+    const QString file = QFileDialog::getOpenFileName(parent, Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CHOOSEFILE")),
+                                                      QString(), QStringLiteral("Varnika update(*.vud)"));
+    if (!self)
+        return;
+    if (file.isEmpty()) {
+        modMsgBox::MessageBox(cancelText(), 64, QString::fromLatin1(modMsgBox::kAppTitleMarker));
+        if (self)
+            unload();
+        return;
+    }
+    ShowMeEx(parent, file, false);
+}
+
+int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose)
+{
+    if (strFile.isEmpty())
+        return 0;
+    QPointer<frmUpdatesFromFile> self(this);
+    m_inShow = true;
+    m_activated = false;
+    m_package = strFile;
+    m_autoClose = bAutoClose;
+    m_Zip.reset();
+    PackageRun &r = run();
+    r.stopFlag = false;
+    r.appliedCount = 0;
+    pb->setRange(0, 100);
+    pb->setValue(0);
+    load();
+
+    if (r.Open(m_package)) {
+        showForm(true);
+        if (QWidget *owner = parent ? parent : VForm::mainWindow())
+            move(owner->geometry().center() - rect().center());
+        QEventLoop loop;
+        m_modal = &loop;
+        loop.exec();
+        m_modal = nullptr;
+    } else {
+        modMsgBox::MessageBox(cancelText(), 48, QString::fromLatin1(modMsgBox::kAppTitleMarker));
+    }
+    if (!self)
+        return 0;
+    r.Close();
+    if (!m_package.isEmpty() && m_autoClose)
+        QFile::remove(m_package);
+    const int result = r.stopFlag ? -1 : r.appliedCount;
+    if (auto *inet = qobject_cast<frmUpdatesFromInet *>(parent))
+        inet->lblStatus->setText(lblStatus->text());
+    m_inShow = false;
+    unload();
+    return result;
+}
+
+void frmUpdatesFromFile::showEvent(QShowEvent *event)
+{
+    VForm::showEvent(event);
+    if (!m_activated)
+        QTimer::singleShot(0, this, &frmUpdatesFromFile::activate);
+}
+
+void frmUpdatesFromFile::hideEvent(QHideEvent *event)
+{
+    VForm::hideEvent(event);
+    endModalWhenDone();
+}
+
+void frmUpdatesFromFile::activate()
+{
+    QCoreApplication::processEvents();
+    if (m_activated || !m_Zip)
+        return;
+    m_activated = true;
+    m_working = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool finished = m_Zip->Extract(Decl::getAppPath(QStringLiteral("Updates")));
+    QApplication::restoreOverrideCursor();
+    m_working = false;
+    // A reader that stopped without saying why (a spanned archive) still gets a line.
+    if (!finished && !m_Zip->hadZipError && m_Zip->committedMembers + m_Zip->failedMembers == 0)
+        lblStatus->setText(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CANTAPPLY")));
+    endModalWhenDone();
+}
+
+void frmUpdatesFromFile::cmdStop_Click()
+{
+    if (m_Zip)
+        m_Zip->stopFlag = true;
+    QPointer<frmUpdatesFromFile> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(Clock::interval(200), &wait, &QEventLoop::quit);
+    wait.exec();
+    if (self)
+        CloseIfDone();
+}
+
+void frmUpdatesFromFile::CloseIfDone()
+{
+    cmdStop->setText(QStringLiteral("Затвори"));
+    if (isVisible() && (m_autoClose || (m_Zip && m_Zip->stopFlag)))
+        hide();
+}
+
+void frmUpdatesFromFile::endModalWhenDone()
+{
+    if (m_modal && !m_working && !isVisible())
+        m_modal->quit();
+}
+
+bool frmUpdatesFromFile::onQueryUnload()
+{
+    // Closing while a package is applied acts as Stop; during ShowMeEx the dialog
+    // only hides, and ShowMeEx unloads it when the work is over.
+    if (m_working && m_Zip)
+        m_Zip->stopFlag = true;
+    if (m_inShow) {
+        hide();
+        return false;
+    }
+    return true;
+}
+
+void frmUpdatesFromFile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_working)
+            cmdStop_Click();
+        else
+            close();
+        return;
+    }
+    VForm::keyPressEvent(event);
+}
