@@ -1,0 +1,7 @@
+#include "DocumentHooks.h"
+
+DocumentHooks &DocumentHooks::instance()
+{
+    static DocumentHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,853 @@
+#include "frmDocument.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QThread>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "Clock.h"
+#include "Decl.h"
+#include "DocLookups.h"
+#include "DocumentHooks.h"
+#include "DocumentHtml.h"
+#include "HtmlRules.h"
+#include "HtmlView.h"
+#include "InternalLink.h"
+#include "ProgramState.h"
+#include "StructureTree.h"
+#include "VersionList.h"
+#include "cDB.h"
+#include "clsOptions.h"
+#include "frmChenDetails.h"
+#include "mdCrypting.h"
+
+namespace {
+
+QPointer<cDB> g_mainDb;
+QPointer<cDB> g_userDb;
+bool g_dbSet = false;
+
+// Twips to pixels.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+// The page used when "HTML/template.htm" cannot be read: the classes the builders use.
+const char *const kFallbackTemplate =
+    "<html><head><style>"
+    "body { font-family: '[myfont]'; font-size: 10pt; }"
+    "P.dt { text-align: center; font-weight: bold; font-size: 12pt; }"
+    "P.t { text-align: center; font-weight: bold; }"
+    "P.c { text-align: justify; }"
+    ".hs { font-style: italic; }"
+    "</style></head><body></body></html>";
+
+class CursorGuard {
+public:
+    CursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorGuard() { restore(); }
+    void restore()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+// The secondary windows of a document window: another class, the same Tag.
+QList<VForm *> childrenOf(VForm *form)
+{
+    QList<VForm *> out;
+    if (!form || form->Tag.trimmed().isEmpty())
+        return out;
+    for (VForm *w : FormRegistry::snapshot())
+        if (w != form && w->className() != form->className() && w->Tag == form->Tag)
+            out.append(w);
+    return out;
+}
+
+} // namespace
+
+frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"), VForm::MdiChild, parent)
+{
+    resize(px(11400), px(10215));
+    lblHistory = new QLabel(QStringLiteral("История на документа"), this);
+    cboVersion = new QComboBox(this);
+    cboVersion->setVisible(false);
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->viewport()->installEventFilter(this);
+    WebBrowser1 = new HtmlView(this);
+    WebBrowser2 = new HtmlView(this);
+    WebBrowser2->setGeometry(px(2400), px(10080), px(135), px(135));
+    WebBrowser2->setVisible(false);
+    Frame1 = new QFrame(this);
+    Frame1->setCursor(Qt::SizeHorCursor);
+    Frame1->installEventFilter(this);
+    Frame2 = new QFrame(this);
+    Frame2->setAutoFillBackground(true);
+    QPalette pal = Frame2->palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    Frame2->setPalette(pal);
+    Frame2->setCursor(Qt::CrossCursor);
+    Frame2->setVisible(false);
+    Frame2->installEventFilter(this);
+
+    connect(WebBrowser1, &HtmlView::BeforeNavigate2, this, &frmDocument::WebBrowser1_BeforeNavigate2);
+    connect(WebBrowser2, &HtmlView::BeforeNavigate2, this, &frmDocument::WebBrowser2_BeforeNavigate2);
+    connect(WebBrowser1, &HtmlView::DocumentComplete, this, [this] { m_page1Complete = true; });
+    connect(WebBrowser2, &HtmlView::DocumentComplete, this, [this] { m_page2Complete = true; });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeView1_NodeClick(item); });
+    connect(cboVersion, qOverload<int>(&QComboBox::activated), this, &frmDocument::cboVersion_Click);
+    Form_Resize();
+}
+
+frmDocument::~frmDocument() = default;
+
+// --- databases and lookups -------------------------------------------------
+
+void frmDocument::setDatabases(cDB *main, cDB *user)
+{
+    g_mainDb = main;
+    g_userDb = user;
+    g_dbSet = main || user;
+}
+
+cDB *frmDocument::mainDb()
+{
+    if (g_dbSet)
+        return g_mainDb;
+    if (ProgramState::instance().oDB)
+        return ProgramState::instance().oDB;
+    return ModStaticOptions::GetOptions().DB();
+}
+
+cDB *frmDocument::userDb()
+{
+    if (g_dbSet)
+        return g_userDb;
+    if (ProgramState::instance().oUserDB)
+        return ProgramState::instance().oUserDB;
+    return ModStaticOptions::GetOptions().UserDB();
+}
+
+QString frmDocument::GetDocTitleByid(const QVariant &id)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocTitleByid(*db, id) : QString();
+}
+
+QString frmDocument::GetDocAbrByid(const QVariant &id)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocAbrByid(*db, id) : QString();
+}
+
+QString frmDocument::GetDocTitidByVerid(const QVariant &verid)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocTitidByVerid(*db, verid) : QStringLiteral("-1");
+}
+
+QString frmDocument::GetDocTitleByVerid(const QVariant &verid)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocTitleByVerid(*db, verid) : QString();
+}
+
+QString frmDocument::GetDocType(const QVariant &id)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocType(*db, id) : QString();
+}
+
+QString frmDocument::getDocDateByTitleid(const QVariant &id)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::getDocDateByTitleid(*db, id) : QStringLiteral("0000-00-00");
+}
+
+int32_t frmDocument::GetDocLastVeridByTitid(const QVariant &titid)
+{
+    cDB *db = mainDb();
+    return db ? DocLookups::GetDocLastVeridByTitid(*db, titid, DateFilter::current()) : -1;
+}
+
+DateFilter frmDocument::dateFilter() const
+{
+    return DateFilter::current();
+}
+
+// --- life ------------------------------------------------------------------
+
+bool frmDocument::onLoad()
+{
+    dv = 0;
+    bDontTouchCombo = false;
+    m_dragging = false;
+    SetLoadCaption();
+    if (QMdiArea *area = VForm::mainArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &frmDocument::activationChanged);
+    WebBrowser1->Navigate2(Decl::getAppPath(QStringLiteral("HTML/template.htm")));
+    return true;
+}
+
+void frmDocument::onUnload()
+{
+    m_gone = true;
+    auto &hooks = DocumentHooks::instance();
+    if (hooks.killChildrenOf) {
+        hooks.killChildrenOf(this);
+    } else {
+        for (VForm *w : childrenOf(this))
+            w->unload();
+    }
+    if (hooks.setSluchaj)
+        hooks.setSluchaj(false);
+}
+
+bool frmDocument::alive() const
+{
+    return !m_gone && !property("vformGone").toBool();
+}
+
+void frmDocument::SetLoadCaption()
+{
+    QString text = Texts::Get(QStringLiteral("TXT_DOCVIEW_LOAD"));
+    if (text.isEmpty())
+        text = QStringLiteral("Зареждане...");
+    setWindowTitle(text);
+}
+
+void frmDocument::activationChanged()
+{
+    QMdiArea *area = VForm::mainArea();
+    const bool active = area && subWindow() && area->activeSubWindow() == subWindow();
+    if (active == m_active)
+        return;
+    m_active = active;
+    auto &hooks = DocumentHooks::instance();
+    if (active) {
+        if (hooks.setProfile)
+            hooks.setProfile(true);
+        if (hooks.setSluchaj)
+            hooks.setSluchaj(true);
+    } else if (hooks.setProfile) {
+        hooks.setProfile(false);
+    }
+}
+
+// --- building --------------------------------------------------------------
+
+bool frmDocument::loadTemplate(HtmlView *view, bool &completeFlag)
+{
+    const QString path = Decl::getAppPath(QStringLiteral("HTML/template.htm"));
+    completeFlag = false;
+    QPointer<frmDocument> self(this);
+    if (QFile::exists(path)) {
+        view->Navigate2(path);
+    } else {
+        // Without the page file the document still shows, in plain styles.
+        view->showHtml(QString::fromLatin1(kFallbackTemplate), QUrl::fromLocalFile(path).toString());
+        completeFlag = true;
+    }
+    // The browser completes before Navigate2 returns; the bound only guards a page that never does.
+    for (int i = 0; i < 100000 && !completeFlag; ++i) {
+        QCoreApplication::processEvents();
+        if (!self || !alive())
+            return false;
+    }
+    QCoreApplication::processEvents();
+    return self && alive();
+}
+
+bool frmDocument::failBuild()
+{
+    Tag.clear();
+    m_building = false;
+    hide();
+    emit buildFinished(false);
+    unload();
+    return false;
+}
+
+bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, bool bTextOnly)
+{
+    if (m_building || !alive())
+        return false; // one build at a time; the running one goes on
+    m_building = true;
+    if (!isLoaded())
+        load();
+    QPointer<frmDocument> self(this);
+    CursorGuard cursor;
+    cDB *db = mainDb();
+    if (!db)
+        return failBuild();
+    const DateFilter filter = dateFilter();
+
+    // 1-3: the document id and, for an act, the version.
+    cboVersion->setEnabled(false);
+    const bool isAct = sTypeIn == QLatin1String("1");
+    int32_t verid = 0;
+    QString docId;
+    if (isAct) {
+        if (!ParseId(id.toString(), &verid))
+            return failBuild();
+        docId = DocLookups::GetDocTitidByVerid(*db, verid);
+        Abr = DocLookups::GetDocAbrByid(*db, docId);
+        cboVersion->setVisible(true);
+    } else {
+        docId = DocLookups::SqlId(id);
+    }
+    if (docId.isEmpty() || docId == QLatin1String("0") || docId == QLatin1String("-1"))
+        return failBuild();
+    const int32_t docNumber = docId.toInt();
+    // The key first, so that a second request for this document finds this window.
+    Tag = isAct ? QStringLiteral("V") + QString::number(verid) : QStringLiteral("D") + docId;
+
+    // 4: the as-of date.
+    if (filter.bIsSetDate) {
+        const QString sql = isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(verid)
+                                        + filter.sLawDateWhere
+                                  : QStringLiteral("SELECT id FROM dt WHERE id=") + docId + filter.sDocDateWhere;
+        if (db->GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
+            return failBuild();
+    }
+
+    // 5-6: key and layout.
+    QCoreApplication::processEvents();
+    if (!self || !alive())
+        return false;
+    sType = sTypeIn;
+    if (!isAct) {
+        setTreeVisible(false);
+        Form_Resize();
+    } else {
+        const int t = HtmlRules::TableNumber(
+            db->GetSingleValue(QStringLiteral("SELECT tid FROM dt WHERE id=") + docId, QStringLiteral("0"), false)
+                .toString());
+        tid = static_cast<int16_t>(t);
+    }
+
+    // 7: the template page.
+    QCoreApplication::processEvents();
+    if (!self || !alive())
+        return false;
+    if (!loadTemplate(WebBrowser1, m_page1Complete))
+        return false;
+
+    // 8-11: title, caption, the template's body.
+    Title = DocLookups::GetDocTitleByid(*db, docId);
+    WebBrowser1->Document()->setTitle(Title);
+    if (isAct) {
+        const QString st = db->GetSingleValue(QStringLiteral("SELECT dv.st FROM dv WHERE id=") + QString::number(verid),
+                                              QString(), false)
+                               .toString();
+        if (st == QLatin1String("5"))
+            Title = QStringLiteral("(отменен) ") + Title;
+    }
+    setWindowTitle(Title + QLatin1Char(' ') + windowTitle());
+    sBody = WebBrowser1->Document()->bodyInnerHTML();
+    sBody.replace(QStringLiteral("[myfont]"), font().family(), Qt::CaseInsensitive);
+    WebBrowser1->Document()->setBodyInnerHTML(sBody);
+
+    // 12: the content.
+    DocumentHtmlBuilder builder(*db, filter);
+    builder.yield = [self] {
+        QCoreApplication::processEvents();
+        return self && self->alive();
+    };
+    builder.showPartial = [self](const QString &partial) {
+        if (self && self->alive())
+            self->WebBrowser1->Document()->setBodyInnerHTML(partial + self->sBody);
+    };
+    QString html;
+    if (!isAct) {
+        html = builder.BuildDocHtml(docNumber, sType, bTextOnly);
+        if (!self || !alive())
+            return false;
+        sDate = builder.sDate;
+        iNotesExist = checkForNotes(sType, docNumber);
+        Title += QStringLiteral(" от ") + RightDateOfKey(DocLookups::getDocDateByTitleid(*db, docId));
+    } else {
+        setTreeVisible(true);
+        if (!FillStructureTree(verid, tid))
+            return failBuild();
+        html = builder.BuildVersionHtml(verid, bTextOnly);
+        if (!self || !alive())
+            return false;
+        dv = builder.dv;
+        sDate = builder.sDate;
+        iNotesExist = checkForNotes(QStringLiteral("1"), verid);
+        QString today = filter.todDate;
+        if (mdCrypting::EncodeDate(today).isEmpty())
+            today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+        FillVersionCombo(cboVersion, mdCrypting::EncodeDate(today), verid);
+        cboVersion->setEnabled(true);
+    }
+    cursor.restore();
+    if (html.isEmpty())
+        return failBuild();
+
+    // 15-20: record, show, caption.
+    if (isAct)
+        ModStaticOptions::GetOptions().InsertOpenedDocumentInDB(verid, QStringLiteral("1"));
+    else
+        ModStaticOptions::GetOptions().InsertOpenedDocumentInDB(docNumber, sType);
+    WebBrowser1->setUpdatesEnabled(false);
+    WebBrowser1->Document()->setBodyInnerHTML(html + sBody);
+    WebBrowser1->setUpdatesEnabled(true);
+    if (DocumentHooks::instance().stopLoadingTimer)
+        DocumentHooks::instance().stopLoadingTimer();
+    setWindowTitle(Title);
+    if (iNotesExist > 0)
+        Form_Resize();
+    m_building = false;
+    emit buildFinished(true);
+    QCoreApplication::processEvents();
+    if (!self || !alive())
+        return true;
+    auto &hooks = DocumentHooks::instance();
+    if (hooks.setProfile)
+        hooks.setProfile(true);
+    if (hooks.setSluchaj)
+        hooks.setSluchaj(false);
+    focusForm();
+    return true;
+}
+
+QString frmDocument::BuildDocHtml(int32_t id, const QString &type, bool bTextOnly)
+{
+    cDB *db = mainDb();
+    if (!db)
+        return QString();
+    DocumentHtmlBuilder builder(*db, dateFilter());
+    QPointer<frmDocument> self(this);
+    builder.yield = [self] {
+        QCoreApplication::processEvents();
+        return self && self->alive();
+    };
+    const QString html = builder.BuildDocHtml(id, type, bTextOnly);
+    if (self)
+        sDate = builder.sDate;
+    return html;
+}
+
+QString frmDocument::BuildVersionHtml(int32_t verid, bool bTextOnly)
+{
+    cDB *db = mainDb();
+    if (!db)
+        return QString();
+    DocumentHtmlBuilder builder(*db, dateFilter());
+    QPointer<frmDocument> self(this);
+    builder.yield = [self] {
+        QCoreApplication::processEvents();
+        return self && self->alive();
+    };
+    const QString html = builder.BuildVersionHtml(verid, bTextOnly);
+    if (self) {
+        dv = builder.dv;
+        sDate = builder.sDate;
+    }
+    return html;
+}
+
+int16_t frmDocument::checkForNotes(const QString &type, int32_t lVerid)
+{
+    if (lVerid <= 0)
+        return 0;
+    QString note;
+    if (cDB *udb = userDb())
+        note = udb->GetSingleValue(QStringLiteral("SELECT nt FROM dn WHERE tp=") + SqlLiteral(type)
+                                       + QStringLiteral(" AND dvi=") + QString::number(lVerid),
+                                   QString(), false)
+                   .toString();
+    const bool has = !note.trimmed().isEmpty();
+    Frame2->setVisible(has);
+    if (has)
+        Frame2->raise();
+    return has ? 100 : 0;
+}
+
+void frmDocument::Frame2_Click()
+{
+    if (DocumentHooks::instance().mnuDocument_Click)
+        DocumentHooks::instance().mnuDocument_Click(9);
+    // The notes window itself reports back through checkForNotes.
+}
+
+// --- tree ------------------------------------------------------------------
+
+bool frmDocument::FillStructureTree(int32_t verid, int16_t t)
+{
+    if (t == 0)
+        return true;
+    cDB *db = mainDb();
+    if (!db)
+        return false;
+    TreeView1->clear();
+    const QList<StructureNode> nodes = StructureTree::Build(*db, verid, t);
+    if (nodes.isEmpty())
+        return false; // a version without structure rows
+    StructureTree::Fill(TreeView1, nodes);
+    return true;
+}
+
+void frmDocument::SelectTreeid(const QString &id)
+{
+    QPointer<frmDocument> self(this);
+    QCoreApplication::processEvents();
+    if (!self || !alive())
+        return;
+    HtmlElement target;
+    if (id == QLatin1String("top") || id.isEmpty()) {
+        target = WebBrowser1->Document()->elementByName(QStringLiteral("top"));
+    } else {
+        QTreeWidgetItem *node = StructureTree::FindByKey(TreeView1, QStringLiteral("N") + id);
+        if (!node)
+            return; // not in the tree: nothing selected, nothing scrolled
+        QCoreApplication::processEvents();
+        if (!self || !alive())
+            return;
+        for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        TreeView1->setCurrentItem(node);
+        TreeView1->scrollToItem(node);
+        target = WebBrowser1->Document()->elementByName(StructureTree::TagOf(node));
+    }
+    if (!target.isNull()) {
+        target.scrollIntoView(true);
+        QCoreApplication::processEvents();
+    }
+}
+
+void frmDocument::TreeView1_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    if (!node->parent()) {
+        node->setExpanded(true);
+        SelectTreeid(QStringLiteral("top"));
+        return;
+    }
+    if (StructureTree::TagOf(node).isEmpty())
+        return;
+    const HtmlElement e = WebBrowser1->Document()->elementByName(StructureTree::KeyOf(node).mid(1));
+    if (!e.isNull())
+        e.scrollIntoView(true);
+}
+
+// --- versions list ---------------------------------------------------------
+
+void frmDocument::FillVersionCombo(QComboBox *combo, const QString &vtd, int32_t verid)
+{
+    cDB *db = mainDb();
+    if (!combo || !db)
+        return;
+    const QString actId = DocLookups::GetDocTitidByVerid(*db, DocumentKey::IdOf(Tag));
+    const QList<VersionEntry> entries = VersionList::Entries(*db, actId, vtd, dateFilter());
+    const bool wasTouching = bDontTouchCombo;
+    bDontTouchCombo = true;
+    combo->setVisible(false);
+    combo->clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        const VersionEntry &e = entries.at(i);
+        combo->addItem(e.text, e.id);
+        if (e.id == verid) {
+            combo->setCurrentIndex(i);
+            curComboIndex = static_cast<int16_t>(i);
+            Title += QStringLiteral(" ДВ. ") + e.dv + QStringLiteral(" от ") + RightDateOfKey(e.vtd);
+        }
+    }
+    if (VersionList::IndexOf(entries, verid) < 0)
+        combo->setCurrentIndex(-1);
+    bDontTouchCombo = wasTouching;
+    combo->setVisible(sType == QLatin1String("1"));
+}
+
+void frmDocument::cboVersion_Click(int index)
+{
+    bool ok = false;
+    const int32_t lid = cboVersion->itemData(index).toInt(&ok);
+    if (!ok || bDontTouchCombo || QString::number(lid) == DocumentKey::IdOf(Tag))
+        return;
+    bDontTouchCombo = true;
+    cboVersion->setCurrentIndex(curComboIndex);
+    QPointer<frmDocument> self(this);
+    auto &hooks = DocumentHooks::instance();
+    if (hooks.docNavigate)
+        hooks.docNavigate(lid, QStringLiteral("V") + QString::number(lid), QStringLiteral("1"), QStringLiteral("top"),
+                          QString());
+    else
+        openDocument(lid, QStringLiteral("1"), QStringLiteral("top"));
+    if (self)
+        bDontTouchCombo = false;
+}
+
+// --- links -----------------------------------------------------------------
+
+void frmDocument::WebBrowser1_BeforeNavigate2(const QString &URL, bool &Cancel)
+{
+    m_page1Complete = false;
+    const InternalLink link = ParseInternalLink(URL);
+    if (link.kind == InternalLink::PageFile) {
+        Cancel = !HtmlView::isAllowedPageFile(QUrl(URL).isLocalFile() ? QUrl(URL).toLocalFile() : URL);
+        return;
+    }
+    Cancel = true;
+    if (link.kind == InternalLink::Ignore)
+        return;
+    // The work runs once the browser's event has returned.
+    QPointer<frmDocument> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, URL] {
+            if (self && self->alive())
+                self->followLink(URL);
+        },
+        Qt::QueuedConnection);
+}
+
+void frmDocument::WebBrowser2_BeforeNavigate2(const QString &URL, bool &Cancel)
+{
+    m_page2Complete = false;
+    WebBrowser1_BeforeNavigate2(URL, Cancel);
+}
+
+frmDocument *frmDocument::openDocument(int32_t id, const QString &type, const QString &anchor)
+{
+    const QString key = DocumentKey::Make(type, id);
+    auto *found = qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), key));
+    QPointer<frmDocument> w(found);
+    if (w) {
+        w->focusForm();
+        if (anchor != QLatin1String("top"))
+            w->SelectTreeid(anchor);
+        return w;
+    }
+    w = new frmDocument();
+    w->Tag = key;
+    w->showForm(false);
+    w->load();
+    if (!w->BuildDocument2(id, type, false) || !w)
+        return nullptr;
+    if (anchor != QLatin1String("top"))
+        w->SelectTreeid(anchor);
+    return w;
+}
+
+bool frmDocument::followLink(const QString &URL)
+{
+    const InternalLink link = ParseInternalLink(URL);
+    switch (link.kind) {
+    case InternalLink::PageFile:
+        return !HtmlView::isAllowedPageFile(QUrl(URL).isLocalFile() ? QUrl(URL).toLocalFile() : URL);
+    case InternalLink::Ignore:
+        return true;
+    case InternalLink::Notes:
+        if (DocumentHooks::instance().mnuDocument_Click)
+            DocumentHooks::instance().mnuDocument_Click(9);
+        return true;
+    case InternalLink::ArticleDetails: {
+        auto *details = new frmChenDetails();
+        details->sParams = link.params;
+        details->Tag = Tag;
+        details->load();
+        details->showForm(false);
+        details->focusForm();
+        return true;
+    }
+    case InternalLink::LoadVersion:
+    case InternalLink::LoadTitle:
+        break;
+    }
+    if (!link.valid || !link.hasAnchor || link.anchor.isEmpty())
+        return true;
+    cDB *db = mainDb();
+    if (!db)
+        return true;
+    const DateFilter filter = dateFilter();
+    int32_t id = link.id;
+    const bool isAct = link.type == QLatin1String("1");
+    if (link.kind == InternalLink::LoadTitle && isAct) {
+        id = DocLookups::GetDocLastVeridByTitid(*db, id, filter);
+        if (id <= 0)
+            return true;
+    }
+    if (filter.bIsSetDate) {
+        const QString sql = isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(id)
+                                        + filter.sLawDateWhere
+                                  : QStringLiteral("SELECT id FROM dt WHERE id=") + QString::number(id)
+                                        + filter.sDocDateWhere;
+        if (db->GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
+            return true;
+    }
+    QPointer<frmDocument> self(this);
+    frmDocument *w = openDocument(id, link.type, link.anchor);
+    if (!w && self && alive())
+        focusForm(); // the new window failed and closed: back to this one
+    return true;
+}
+
+// --- layout ----------------------------------------------------------------
+
+void frmDocument::setTreeVisible(bool visible)
+{
+    if (!visible) {
+        m_treeWidth = 0;
+        TreeView1->setVisible(false);
+        cboVersion->setVisible(false);
+        lblHistory->setVisible(false);
+        Frame1->setVisible(false);
+    } else {
+        if (m_treeWidth == 0)
+            m_treeWidth = px(2505);
+        TreeView1->setVisible(true);
+        lblHistory->setVisible(true);
+        Frame1->setVisible(true);
+    }
+}
+
+void frmDocument::Form_Resize()
+{
+    const int w = width();
+    const int h = height();
+    const int top = px(660);
+    TreeView1->setGeometry(0, top, m_treeWidth, qMax(0, h - top));
+    lblHistory->setGeometry(px(120), px(30), qMax(0, m_treeWidth - px(210)), px(255));
+    cboVersion->setGeometry(0, px(300), m_treeWidth, px(345));
+    const int splitter = m_treeWidth > 0 ? px(60) : 0;
+    const int pageLeft = m_treeWidth + splitter;
+    WebBrowser1->setGeometry(pageLeft, 0, qMax(0, w - pageLeft), h);
+    Frame1->setGeometry(m_treeWidth, 0, splitter, h);
+    Frame2->setGeometry(pageLeft + px(100), px(60), px(100), px(100));
+    Frame2->raise();
+}
+
+void frmDocument::placeSplitter(int left)
+{
+    m_treeWidth = left;
+    Form_Resize();
+}
+
+void frmDocument::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    Form_Resize();
+    if (subWindow() && !m_subConnected) {
+        m_subConnected = true;
+        connect(subWindow(), &QMdiSubWindow::windowStateChanged, this, &frmDocument::subWindowStateChanged);
+    }
+}
+
+void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    Q_UNUSED(oldState);
+    auto &hooks = DocumentHooks::instance();
+    if (!(newState & Qt::WindowMinimized)) {
+        if (hooks.restoreChildrenOf) {
+            hooks.restoreChildrenOf(this);
+        } else if (!(newState & Qt::WindowMaximized)) {
+            for (VForm *c : childrenOf(this)) {
+                if (c->subWindow())
+                    c->subWindow()->showNormal();
+                else if (c->isMinimized())
+                    c->showNormal();
+            }
+        }
+        if (hooks.setProfile)
+            hooks.setProfile(true);
+        return;
+    }
+    if (m_minimising)
+        return;
+    m_minimising = true;
+    if (hooks.hideChildrenOf) {
+        hooks.hideChildrenOf(this);
+    } else {
+        for (VForm *c : childrenOf(this)) {
+            if (c->subWindow())
+                c->subWindow()->showMinimized();
+            else
+                c->showMinimized();
+        }
+    }
+    QPointer<frmDocument> self(this);
+    QCoreApplication::processEvents();
+    if (self)
+        m_minimising = false;
+}
+
+bool frmDocument::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Frame1) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (sType == QLatin1String("1")) {
+                m_dragging = true;
+                m_dragX = me->position().toPoint().x();
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            return true;
+        case QEvent::MouseMove: {
+            if (!m_dragging)
+                return true;
+            const int x = me->position().toPoint().x();
+            const int left = Frame1->x();
+            const bool apply = (left >= kSplitterMin && left <= kSplitterMax) || (left < kSplitterMin && x > m_dragX)
+                               || (left > kSplitterMax && x < m_dragX);
+            if (apply)
+                placeSplitter(qMax(0, left + x - m_dragX));
+            return true;
+        }
+        default:
+            break;
+        }
+    } else if (watched == Frame2 && event->type() == QEvent::MouseButtonRelease) {
+        Frame2_Click();
+        return true;
+    } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A press with any other button than the left one never moves the selection.
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return true;
+    }
+    return VForm::eventFilter(watched, event);
+}
+
+// --- plain copy ------------------------------------------------------------
+
+bool frmDocument::QuickBuild()
+{
+    QPointer<frmDocument> self(this);
+    QCoreApplication::processEvents();
+    if (!self || !alive())
+        return false;
+    if (!loadTemplate(WebBrowser2, m_page2Complete))
+        return false;
+    WebBrowser2->Document()->setTitle(Title);
+    bool ok = false;
+    const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
+    if (!ok)
+        return false;
+    const QString html = sType == QLatin1String("1") ? BuildVersionHtml(id, true) : BuildDocHtml(id, sType, true);
+    if (!self || !alive() || html.isEmpty())
+        return false;
+    WebBrowser2->Document()->setBodyInnerHTML(html);
+    return true;
+}

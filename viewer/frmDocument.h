@@ -1,0 +1,141 @@
+#pragma once
+
+// The document window: one act version (key "V" & dv.id) or one other document
+// (key "D" & dt.id) as HTML, with the structure tree and the versions list of an
+// act on its left, a splitter between, and a red marker when the user has a note
+// on the document.
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+#include "DateFilter.h"
+#include "VForm.h"
+
+class cDB;
+class HtmlView;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmDocument : public VForm {
+    Q_OBJECT
+public:
+    explicit frmDocument(QWidget *parent = nullptr);
+    ~frmDocument() override;
+
+    // Public variables.
+    QString Title;
+    QString Abr;
+    int16_t dv = 0;
+    QString sDate;
+    QString sType;
+    QString sBody;
+    int16_t curComboIndex = 0;
+    bool bDontTouchCombo = false;
+    int16_t iNotesExist = 0;
+    int16_t tid = 0;
+
+    // Controls.
+    HtmlView *WebBrowser1 = nullptr;
+    HtmlView *WebBrowser2 = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    QComboBox *cboVersion = nullptr;
+    QFrame *Frame1 = nullptr; // splitter
+    QFrame *Frame2 = nullptr; // notes marker
+    QLabel *lblHistory = nullptr;
+
+    // Fills the window: id is a version id for type "1", else a document id. False
+    // when the document was refused or failed; the window has then closed itself.
+    bool BuildDocument2(const QVariant &id, const QString &sType, bool bTextOnly = false);
+    bool isBuilding() const { return m_building; }
+
+    // 100 when the user has a non-empty note on (type, id), else 0; shows or hides the
+    // marker. An id of 0 or below gives 0 and leaves the marker as it was.
+    int16_t checkForNotes(const QString &sType, int32_t lVerid);
+
+    // The structure tree of a version; false when the version has no structure rows.
+    bool FillStructureTree(int32_t verid, int16_t tid);
+    // Selects the node of a structure id and scrolls the page to it ("top" or "": the start).
+    void SelectTreeid(const QString &id);
+    // The versions list up to the date key vtd ("-1": no limit); appends the shown
+    // version's issue and date to Title.
+    void FillVersionCombo(QComboBox *combo, const QString &vtd, int32_t verid);
+
+    QString BuildDocHtml(int32_t id, const QString &sType, bool bTextOnly);
+    QString BuildVersionHtml(int32_t verid, bool bTextOnly);
+
+    // The plain copy (no links, no anchors) in WebBrowser2, for saving and export.
+    bool QuickBuild();
+
+    void Form_Resize();
+    void SetLoadCaption();
+
+    // Handles a navigation address as the page's link handler does: opens or focuses
+    // a document, article details or notes. Returns whether the browser's own
+    // navigation is cancelled (everything but a page file of the HTML folder).
+    bool followLink(const QString &URL);
+
+    // Opens or focuses the window of a document (key "V"/"D" & id) and moves it to
+    // anchor; the window, or null when its build failed.
+    static frmDocument *openDocument(int32_t id, const QString &sType, const QString &anchor);
+
+    // The document lookups on the program's main database.
+    static QString GetDocTitleByid(const QVariant &id);
+    static QString GetDocAbrByid(const QVariant &id);
+    static QString GetDocTitidByVerid(const QVariant &verid);
+    static QString GetDocTitleByVerid(const QVariant &verid);
+    static QString GetDocType(const QVariant &id);
+    static QString getDocDateByTitleid(const QVariant &id);
+    static int32_t GetDocLastVeridByTitid(const QVariant &titid);
+
+    // The databases the windows read (the program's, unless a test sets them).
+    static cDB *mainDb();
+    static cDB *userDb();
+    static void setDatabases(cDB *main, cDB *user);
+
+    // Splitter limits in pixels (1000 and 5000 twips).
+    static constexpr int kSplitterMin = 66;
+    static constexpr int kSplitterMax = 333;
+
+signals:
+    // A build ended (ok false: the window closes).
+    void buildFinished(bool ok);
+
+protected:
+    bool onLoad() override;
+    void onUnload() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void WebBrowser1_BeforeNavigate2(const QString &URL, bool &Cancel);
+    void WebBrowser2_BeforeNavigate2(const QString &URL, bool &Cancel);
+    void TreeView1_NodeClick(QTreeWidgetItem *node);
+    void cboVersion_Click(int index);
+    void Frame2_Click();
+    void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+    void activationChanged();
+
+    bool loadTemplate(HtmlView *view, bool &completeFlag);
+    bool failBuild();
+    bool alive() const;
+    DateFilter dateFilter() const;
+    void setTreeVisible(bool visible);
+    void placeSplitter(int left);
+
+    bool m_building = false;
+    bool m_gone = false;
+    bool m_page1Complete = false;
+    bool m_page2Complete = false;
+    bool m_dragging = false;
+    int m_dragX = 0;
+    bool m_minimising = false;
+    bool m_active = false;
+    bool m_subConnected = false;
+    int m_treeWidth = 167;
+};
