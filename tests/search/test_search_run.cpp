@@ -327,6 +327,13 @@ TEST(CategoryRestriction, UsesOnlyTheCountedIds)
     const CategoryRestriction all = BuildCategoryRestriction(&f.db, {2, 3}, 50);
     EXPECT_TRUE(all.ok);
     EXPECT_EQ(all.text, QStringLiteral(" IN ( '1','4','2' ) "));
+    // At most 10001 ids count: category 3 stands past them.
+    QList<int32_t> many(12000, 1000);
+    many[0] = 2;
+    many[10500] = 3;
+    const CategoryRestriction capped = BuildCategoryRestriction(&f.db, many, static_cast<int>(many.size()));
+    EXPECT_TRUE(capped.ok);
+    EXPECT_EQ(capped.text, QStringLiteral(" IN ( '1','4' ) "));
 }
 
 TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheEmptySchema)
