@@ -1,0 +1,160 @@
+// The RTF of a shown document and the printed pages with their header and footer.
+#include "HtmlView.h"
+#include "PagePainter.h"
+#include "RtfWriter.h"
+
+#include "RtfText.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RtfWriterTest, FormattedDocumentReadsBackAsTheSameText)
+{
+    QTextDocument doc;
+    doc.setHtml(QStringLiteral(
+        "<h1>Закон за задълженията</h1>"
+        "<p style=\"font-family:'Times New Roman'\"><b>Чл. 1.</b> Текст <i>курсив</i> "
+        "<u>подчертан</u> <span style=\"color:#ff0000\">червен</span>.</p>"
+        "<p align=center>Ред<br>нов ред</p>"
+        "<table><tr><td>Клетка А</td><td>Клетка Б</td></tr><tr><td>В</td><td>Г</td></tr></table>"
+        "<p>Скоби {а} и \\ наклонена, Ω извън таблицата, € в нея.</p>"));
+    const QString rtf = RtfWriter::write(&doc);
+
+    EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1\\ansi\\ansicpg1251")));
+    EXPECT_TRUE(rtf.endsWith(QLatin1Char('}')));
+    EXPECT_EQ(rtf.count(QLatin1Char('{')), rtf.count(QLatin1Char('}')) - rtf.count(QStringLiteral("\\}"))
+                                                + rtf.count(QStringLiteral("\\{")));
+    // Only ASCII in the file; every font with the Cyrillic character set.
+    for (QChar c : rtf)
+        ASSERT_LT(c.unicode(), 0x80);
+    EXPECT_FALSE(rtf.contains(QStringLiteral("fcharset0")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Times New Roman;")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\\\f\\d+\\\\fnil\\\\fcharset204 Times New Roman;")).match(rtf).hasMatch());
+    // "З" is U+0417, byte 0xC7; "Ω" has no byte; "€" is 0x88.
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u1047\\'c7")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u937?")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u8364\\'88")));
+    for (const char *word : {"\\b", "\\i", "\\ul", "\\cf1", "\\qc", "\\line", "\\trowd", "\\cellx", "\\intbl", "\\cell", "\\row", "\\outlinelevel0"})
+        EXPECT_TRUE(rtf.contains(QLatin1String(word))) << word;
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\red255\\green0\\blue0;")));
+
+    const QString text = rtftext::plainText(rtf).simplified();
+    EXPECT_EQ(text, QStringLiteral("Закон за задълженията Чл. 1. Текст курсив подчертан червен. Ред нов ред "
+                                   "Клетка А Клетка Б В Г Скоби {а} и \\ наклонена, Ω извън таблицата, € в нея."));
+}
+
+TEST(RtfWriterTest, SelectionOnlyCarriesTheSelectedText)
+{
+    HtmlView view;
+    view.showHtml(QStringLiteral("<p>Първи абзац</p><p><b>Втори</b> абзац</p><p>Трети</p>"));
+    HtmlTextRange r = view.Document()->createTextRange();
+    ASSERT_TRUE(r.findText(QStringLiteral("Втори абзац")));
+    r.select();
+    const QString rtf = view.rtf(false);
+    EXPECT_EQ(rtftext::plainText(rtf).simplified(), QStringLiteral("Втори абзац"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\b")));
+    EXPECT_EQ(rtftext::plainText(view.rtf(true)).simplified(), QStringLiteral("Първи абзац Втори абзац Трети"));
+}
+
+TEST(PagePainterTest, HeaderAndFooterCodes)
+{
+    QTextDocument doc;
+    PagePainter p(&doc, QString(), QString(), QStringLiteral("Закон"), QStringLiteral("/app/HTML/template.htm"));
+    struct Case {
+        QString codes;
+        PagePainter::Line line;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("&bЗакон за ДДС"), {QString(), QString(), QStringLiteral("Закон за ДДС")}},
+        {QStringLiteral("Варникор &bСтраница &p от &P"), {QStringLiteral("Варникор "), QString(), QStringLiteral("Страница 2 от 5")}},
+        {QStringLiteral("&w&bPage &p of &P"), {QStringLiteral("Закон"), QString(), QStringLiteral("Page 2 of 5")}},
+        {QStringLiteral("ляво&bсреда&bдясно"), {QStringLiteral("ляво"), QStringLiteral("среда"), QStringLiteral("дясно")}},
+        {QStringLiteral("A && B &u"), {QStringLiteral("A & B /app/HTML/template.htm"), QString(), QString()}},
+        {QString(), {QString(), QString(), QString()}},
+    };
+    for (const Case &c : cases) {
+        const PagePainter::Line l = p.expand(c.codes, 2, 5);
+        EXPECT_EQ(l.left, c.line.left) << c.codes.toStdString();
+        EXPECT_EQ(l.centre, c.line.centre) << c.codes.toStdString();
+        EXPECT_EQ(l.right, c.line.right) << c.codes.toStdString();
+    }
+}
+
+// The number of page objects in a PDF file.
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    auto it = QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")).globalMatch(QString::fromLatin1(f.readAll()));
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+TEST(PagePainterTest, LongPagePrintsOnSeveralPdfPages)
+{
+    QString html;
+    for (int i = 1; i <= 400; ++i)
+        html += QStringLiteral("<p>Чл. %1. Текст на члена, който заема един ред.</p>").arg(i);
+    HtmlView view;
+    view.showHtml(html);
+    view.PrintHeader = QStringLiteral("&bЗакон за ДДС");
+    view.PrintFooter = QStringLiteral("Варникор &bСтраница &p от &P");
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+
+    PagePainter painter(view.document(), view.PrintHeader, view.PrintFooter);
+    const int expected = painter.pageCount(&printer);
+    EXPECT_GT(expected, 3);
+    EXPECT_EQ(view.printTo(&printer), expected);
+    EXPECT_EQ(pdfPages(printer.outputFileName()), expected);
+
+    // A short page is one page; a range prints only its pages.
+    HtmlView small;
+    small.showHtml(QStringLiteral("<p>Един ред</p>"));
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(dir.filePath(QStringLiteral("one.pdf")));
+    EXPECT_EQ(small.printTo(&one), 1);
+    EXPECT_EQ(pdfPages(one.outputFileName()), 1);
+
+    QPrinter range(QPrinter::HighResolution);
+    range.setOutputFormat(QPrinter::PdfFormat);
+    range.setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+    range.setPrintRange(QPrinter::PageRange);
+    range.setFromTo(2, 3);
+    EXPECT_EQ(view.printTo(&range), 2);
+    EXPECT_EQ(pdfPages(range.outputFileName()), 2);
+}
+
+TEST(PagePainterTest, PageSetupValuesReachThePrinter)
+{
+    PageSetupValues v;
+    v.paper = QPageSize::A5;
+    v.orientation = QPageLayout::Landscape;
+    v.marginsInch = QMarginsF(1, 0.5, 1, 0.5);
+    QPrinter printer;
+    PageSetup::applyTo(v, &printer);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(mm.left(), 25.4, 0.1);
+    EXPECT_NEAR(mm.top(), 12.7, 0.1);
+}
+
+} // namespace
