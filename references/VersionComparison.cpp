@@ -1,12 +1,8 @@
 #include "VersionComparison.h"
 
-#include "Cp1251.h"
-#include "Decl.h"
+#include "StoredFiles.h"
 #include "WordDiff.h"
 #include "cDB.h"
-
-#include <QDir>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -415,27 +411,16 @@ QString VersionComparison::VersionDate(cDB &db, qint64 versionId)
 
 QString StoredPicturePath(cDB &db, qint64 id)
 {
+    // The same file the document window writes for the picture, without the pause
+    // that only outside programs need.
     const auto row = db.GetSingleRow(QStringLiteral("SELECT nm, bd FROM bf WHERE id=") + QString::number(id),
                                      std::nullopt, true);
     if (!row)
         return QString();
-    const QString &bd = (*row)["bd"];
-    // Only the last part of the stored name: a name never leads out of the temp folder.
+    bool ok = false;
+    const QByteArray content = StoredFiles::DecodeBlobText((*row)["bd"], &ok);
     QString name = (*row)["nm"];
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    if (bd.trimmed().isEmpty() || name.trimmed().isEmpty() || name == u"." || name == u"..")
+    if (!ok || !StoredFiles::saveStrToFile(content, name))
         return QString();
-    QByteArray bytes = Cp1251::Encode(bd);
-    bytes.replace(QByteArrayView("%0^"), QByteArrayView("\0", 1));
-    bytes.replace(QByteArrayView("%%"), QByteArrayView("%"));
-
-    const QString folder = Decl::getAppPath(QStringLiteral("temp"));
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString path = folder + QStringLiteral("/f") + name;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return QString();
-    return path;
+    return name;
 }

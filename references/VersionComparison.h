@@ -81,5 +81,6 @@ private:
 };
 
 // The default picture source: writes the stored file bf.id out to the program's temp
-// folder ("temp/f" + its name) and gives its path; "" when nothing was written.
+// folder ("temp/f" + its name, as the document window does) and gives its path; ""
+// when nothing was written.
 QString StoredPicturePath(cDB &db, qint64 id);
