@@ -50,8 +50,11 @@ QString ProgramState::getRightDate(const QString &sDate, const QString &sFormat)
     const QStringList &months = instance().aMonths;
     if (m < 0 || m > 12 || m >= months.size())
         return QString();
-    const QString dayPart = dashed ? parts[2] : parts[0];
-    const QString yearPart = (dashed ? parts[0] : parts[2]).left(4);
+    // "-" is year-month-day and "." day.month.year; a year-first text with points
+    // (realDate, "2005.08.23") is read year first as well.
+    const bool yearFirst = dashed || (parts[0].trimmed().size() == 4 && parts[2].trimmed().size() <= 2);
+    const QString dayPart = yearFirst ? parts[2] : parts[0];
+    const QString yearPart = (yearFirst ? parts[0] : parts[2]).left(4);
     return dayPart + QLatin1Char(' ') + months.at(m) + QLatin1Char(' ') + yearPart;
 }
 

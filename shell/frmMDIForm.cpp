@@ -26,9 +26,9 @@ namespace {
 
 QPointer<frmMDIForm> g_main;
 frmMDIForm::FormFactory g_infoFactory;
-QList<std::function<void(frmMDIForm *)>> &loadHooks()
+QList<QPair<int, std::function<void(frmMDIForm *)>>> &loadHooks()
 {
-    static QList<std::function<void(frmMDIForm *)>> hooks;
+    static QList<QPair<int, std::function<void(frmMDIForm *)>>> hooks;
     return hooks;
 }
 std::function<bool()> g_deadlineCheck;
@@ -117,6 +117,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
+    mdiArea->viewport()->installEventFilter(this);
     VForm::setMainArea(mdiArea, this);
 
     mnuFile = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -221,9 +222,19 @@ void frmMDIForm::setInfoWindowFactory(FormFactory factory)
     g_infoFactory = std::move(factory);
 }
 
-void frmMDIForm::addLoadHook(std::function<void(frmMDIForm *)> hook)
+int frmMDIForm::addLoadHook(std::function<void(frmMDIForm *)> hook)
 {
-    loadHooks().append(std::move(hook));
+    static int next = 0;
+    loadHooks().append({++next, std::move(hook)});
+    return next;
+}
+
+void frmMDIForm::removeLoadHook(int id)
+{
+    auto &hooks = loadHooks();
+    for (qsizetype i = hooks.size() - 1; i >= 0; --i)
+        if (hooks[i].first == id)
+            hooks.removeAt(i);
 }
 
 void frmMDIForm::setDeadlineCheck(std::function<bool()> check)
@@ -307,8 +318,9 @@ bool frmMDIForm::Load()
     processEvents();
     Toolbar1->hide();
     setMDITexts();
-    for (const auto &hook : loadHooks())
-        hook(this);
+    const auto hooks = loadHooks();
+    for (const auto &hook : hooks)
+        hook.second(this);
     Toolbar1->show();
 
     if (g_deadlineCheck && g_deadlineCheck()) {
@@ -500,6 +512,13 @@ void frmMDIForm::ExitProgram()
     m_exitWithoutAsking = false;
 }
 
+void frmMDIForm::requestUserClose()
+{
+    m_userClose = true;
+    close();
+    m_userClose = false;
+}
+
 void frmMDIForm::showAbout()
 {
     frmAbout::ShowAbout();
@@ -578,7 +597,7 @@ void frmMDIForm::closeEvent(QCloseEvent *event)
         return;
     }
     // Only the user's own close command asks; File › Exit and the program do not.
-    if (!m_exitWithoutAsking && event->spontaneous()) {
+    if (!m_exitWithoutAsking && (event->spontaneous() || m_userClose)) {
         const QString q = ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_RUSUREQUIT"));
         if (modMsgBox::MessageBox(q, modMsgBox::vbYesNo, QStringLiteral("Изход")) == modMsgBox::vbNo) {
             event->ignore();
@@ -611,6 +630,14 @@ void frmMDIForm::changeEvent(QEvent *event)
         }
     }
     QMainWindow::changeEvent(event);
+}
+
+bool frmMDIForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The info window keeps filling the area.
+    if (watched == mdiArea->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &frmMDIForm::sizeInfoWindow);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent *event)

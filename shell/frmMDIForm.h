@@ -103,6 +103,8 @@ public:
 
     // File › Exit: closes without asking.
     void ExitProgram();
+    // The user's own close command (the close box, Alt+F4): asks first.
+    void requestUserClose();
     // Help › About.
     void showAbout();
     // The as-of date dialog (status panel 2 while an as-of date is in force).
@@ -115,7 +117,9 @@ public:
     // Makes the info window; without one the main window starts with an empty area.
     static void setInfoWindowFactory(FormFactory factory);
     // Runs during the load, after the status texts (menus, toolbar, command enabling).
-    static void addLoadHook(std::function<void(frmMDIForm *)> hook);
+    // Returns an id for removeLoadHook.
+    static int addLoadHook(std::function<void(frmMDIForm *)> hook);
+    static void removeLoadHook(int id);
     // Tells whether deadlines fall due within seven days.
     static void setDeadlineCheck(std::function<bool()> check);
 
@@ -127,6 +131,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void criticalError(const QString &title, const QString &text);
@@ -136,6 +141,7 @@ private:
 
     bool m_infoSized = false;
     bool m_exitWithoutAsking = false;
+    bool m_userClose = false;
     bool m_closed = false;
     QString m_startupError;
 };

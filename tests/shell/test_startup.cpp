@@ -1,0 +1,240 @@
+// Start-up: the order of its checks, its failures and the main window it brings up.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QMdiSubWindow>
+#include <QProcess>
+
+#include "ShellFixture.h"
+#include "SingleInstance.h"
+#include "cDB.h"
+#include "frmMDIForm.h"
+#include "frmSplash.h"
+
+namespace {
+
+// A stand-in for the info window.
+class InfoStub : public VForm {
+public:
+    InfoStub() : VForm(QStringLiteral("frmMain"), VForm::MdiChild) {}
+    static int made;
+
+protected:
+    bool onLoad() override
+    {
+        ++made;
+        return true;
+    }
+};
+int InfoStub::made = 0;
+
+void breakFile(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(8192, '\x5a'));
+}
+
+} // namespace
+
+TEST(Startup, MissingUserDatabaseIsCriticalError7)
+{
+    ShellHome h;
+    QFile::remove(h.home.userDb());
+    const QByteArray mainBefore = testing_home::readText(h.home.mainDb()).toUtf8();
+    EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Failed);
+    ASSERT_EQ(h.messages.size(), 1);
+    EXPECT_EQ(h.messages[0].title, QStringLiteral("Критична грешка 7"));
+    EXPECT_EQ(h.messages[0].text, QStringLiteral("Проблем при стартирането на Варникрор 5"));
+    EXPECT_EQ(h.messages[0].flags, 16);
+    EXPECT_EQ(modMain::mainWindow(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(h.home.userDb()));
+    EXPECT_EQ(testing_home::readText(h.home.mainDb()).toUtf8(), mainBefore);
+    EXPECT_EQ(frmSplash::current(), nullptr);
+}
+
+TEST(Startup, UnreadableDatabasesStopCleanly)
+{
+    const struct {
+        const char *what;
+        bool removeMain, breakMain, breakUser, emptyIssues;
+        const char *title, *textPart;
+    } cases[] = {
+        {"damaged user database", false, false, true, false, "Критична грешка 7", "Варникрор 5"},
+        {"missing main database", true, false, false, false, "Критична грешка", "KorDb.db"},
+        {"damaged main database", false, true, false, false, "Критична грешка", "KorDb.db"},
+        {"no State Gazette issue", false, false, false, true, "Критична грешка", "Грешка # 9"},
+    };
+    for (const auto &c : cases) {
+        ShellHome h;
+        if (c.removeMain)
+            QFile::remove(h.home.mainDb());
+        if (c.breakMain)
+            breakFile(h.home.mainDb());
+        if (c.breakUser)
+            breakFile(h.home.userDb());
+        if (c.emptyIssues) {
+            cDB db;
+            db.OpenDB(h.home.mainDb());
+            ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("DELETE FROM dv"), false));
+        }
+        const QByteArray userBefore = testing_home::readText(h.home.userDb()).toUtf8();
+        EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Failed) << c.what;
+        ASSERT_EQ(h.messages.size(), 1) << c.what;
+        EXPECT_EQ(h.messages[0].title, QString::fromUtf8(c.title)) << c.what;
+        EXPECT_TRUE(h.messages[0].text.contains(QString::fromUtf8(c.textPart))) << c.what << ": " << h.messages[0].text.toStdString();
+        EXPECT_EQ(modMain::mainWindow(), nullptr) << c.what;
+        if (c.removeMain) {
+            EXPECT_FALSE(QFileInfo::exists(h.home.mainDb()));
+        }
+        if (c.breakUser) {
+            EXPECT_EQ(testing_home::readText(h.home.userDb()).toUtf8(), userBefore);
+        }
+    }
+}
+
+TEST(Startup, MainWindowOnTheDemoLibrary)
+{
+    ShellHome h;
+    Clock::setToday(QDate(2005, 8, 23));
+    InfoStub::made = 0;
+    frmMDIForm::setInfoWindowFactory([] { return new InfoStub(); });
+    int hooked = 0;
+    const int hook = frmMDIForm::addLoadHook([&hooked](frmMDIForm *) { ++hooked; });
+    const auto started = modMain::Main(nullptr);
+    frmMDIForm::removeLoadHook(hook);
+    ASSERT_EQ(started, modMain::StartResult::Started);
+    frmMDIForm::setInfoWindowFactory(nullptr);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(h.messages.isEmpty());
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Варникор"));
+    EXPECT_EQ(m->panelText(1), QStringLiteral("2005.08.23"));
+    EXPECT_EQ(m->panelText(2), ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_STATUSBAR_TITLE")));
+    EXPECT_FALSE(m->panelText(2).isEmpty());
+    EXPECT_EQ(m->todDate, QStringLiteral("2005-08-23"));
+    EXPECT_EQ(m->aMonths[8], QStringLiteral("август"));
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(frmSplash::current(), nullptr);
+    EXPECT_NE(ProgramState::instance().oDB, nullptr);
+    EXPECT_NE(ProgramState::instance().oUserDB, nullptr);
+    // The info window fills the MDI area.
+    EXPECT_EQ(InfoStub::made, 1);
+    ASSERT_TRUE(m->frmMain);
+    ASSERT_NE(m->frmMain->subWindow(), nullptr);
+    m->resize(900, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->frmMain->subWindow()->geometry(), QRect(QPoint(0, 0), m->mdiArea->viewport()->size()));
+    EXPECT_FALSE(m->cmdEvents->isVisible());
+}
+
+TEST(Startup, DeadlinesShowTheButtonAndBlinkUntilSeenToday)
+{
+    const struct {
+        const char *stored;
+        bool blinks;
+    } cases[] = {{"", true}, {"20050822", true}, {"20050823", false}};
+    for (const auto &c : cases) {
+        ShellHome h;
+        Clock::setToday(QDate(2005, 8, 23));
+        {
+            cDB db;
+            db.OpenDB(h.home.userDb());
+            db.ExecNonQuery(QStringLiteral("DELETE FROM Settings WHERE Key='OPT_TMR_CHECK'"), false);
+            db.ExecNonQuery(QStringLiteral("INSERT INTO Settings(Key,Value) VALUES('OPT_TMR_CHECK', ") + SqlLiteral(QString::fromLatin1(c.stored))
+                                + QLatin1Char(')'),
+                            false);
+        }
+        frmMDIForm::setDeadlineCheck([] { return true; });
+        ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+        frmMDIForm::setDeadlineCheck(nullptr);
+        frmMDIForm *m = modMain::mainWindow();
+        EXPECT_FALSE(m->cmdEvents->isHidden()) << c.stored;
+        EXPECT_EQ(m->tmrEvents->isActive(), c.blinks) << c.stored;
+        // Opening the calendar stops the blinking and remembers the day.
+        m->showCalendar();
+        EXPECT_FALSE(m->tmrEvents->isActive());
+        EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QStringLiteral("OPT_TMR_CHECK")), QStringLiteral("20050823"));
+        EXPECT_EQ(FormRegistry::byClass(QStringLiteral("frmCalendar")).size(), 1);
+    }
+}
+
+TEST(Startup, AsOfDateShowsInTheStatusBar)
+{
+    ShellHome h;
+    Clock::setToday(QDate(2005, 8, 23));
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    // Panel 2 opens nothing while no as-of date is set.
+    emit m->panel2->clicked();
+    EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmVremeviProzorec")).isEmpty());
+    ProgramState::instance().setAsOfDate(QDate(2004, 1, 5));
+    EXPECT_EQ(m->panelText(2), QStringLiteral("Показано е състоянието към 05 януари 2004"));
+    EXPECT_TRUE(m->panel2->font().bold());
+    EXPECT_TRUE(m->panel2->font().underline());
+    emit m->panel2->clicked();
+    ASSERT_EQ(FormRegistry::byClass(QStringLiteral("frmVremeviProzorec")).size(), 1);
+    ProgramState::instance().clearAsOfDate();
+    EXPECT_EQ(m->panelText(2), QStringLiteral("Показани са всички документи"));
+    EXPECT_FALSE(m->panel2->font().bold());
+}
+
+TEST(Startup, SecondInstanceAsksTheFirstToComeForward)
+{
+    const QString name = QStringLiteral("varnikor-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.tryBecomeFirst());
+    int asked = 0;
+    QObject::connect(&first, &SingleInstance::activateRequested, [&asked] { ++asked; });
+
+    // The second copy runs in another process, as it does in real life.
+    QProcess second;
+    second.setProgram(QStringLiteral(VARNIKOR_BIN));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VARNIKOR_INSTANCE_NAME"), name);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VARNIKOR_HOME"), QStringLiteral("/nonexistent-varnikor-home"));
+    second.setProcessEnvironment(env);
+    second.start();
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // It stopped before touching any database: no message about the missing folder.
+    EXPECT_FALSE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("Критична")));
+    EXPECT_EQ(asked, 1);
+
+    // A socket left by a copy that crashed does not block the next start.
+    SingleInstance stale(name + QStringLiteral("-stale"));
+    {
+        QLocalServer dead;
+        ASSERT_TRUE(dead.listen(stale.name()));
+        dead.close();
+    }
+    EXPECT_TRUE(stale.tryBecomeFirst());
+}
+
+TEST(Startup, ProgramExitsNonZeroWithTheMessageOnStandardError)
+{
+    TestHome home(TestHome::Demo);
+    QFile::remove(home.userDb());
+    QProcess p;
+    p.setProgram(QStringLiteral(VARNIKOR_BIN));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VARNIKOR_INSTANCE_NAME"), QStringLiteral("varnikor-test-exit-%1").arg(QCoreApplication::applicationPid()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VARNIKOR_HOME"), home.root());
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Критична грешка 7")));
+    EXPECT_FALSE(QFileInfo::exists(home.userDb()));
+}
