@@ -46,6 +46,8 @@ public:
 
     clsZip &zip() { return m_zip; }
     QString statusText() const { return m_status; }
+    // The engine's message for the last member that failed to apply ("" when none).
+    QString LastError() const { return m_applier.LastError(); }
 
 signals:
     void statusChanged(const QString &text);

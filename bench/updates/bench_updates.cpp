@@ -1,0 +1,232 @@
+// Applying a package of 200,000 REPLACE records (about 50 MB) against running the
+// same statements through the sqlite3 command-line tool in one transaction, timed
+// in the same run; and the peak memory of the application beside the size of the
+// package's largest member, for one large member and for the same records in four.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "PackageProducer.h"
+#include "PackageRun.h"
+#include "cDB.h"
+
+namespace {
+
+constexpr int kRecords = 200000;
+
+struct Workload {
+    QTemporaryDir dir;
+    QString emptyDb;
+    QString sqlFile;
+    QString onePackage;
+    QString fourPackage;
+    qint64 oneMember = 0;
+    qint64 fourMember = 0;
+    qint64 packageBytes = 0;
+};
+
+QString statement(int i)
+{
+    const QString n = QString::number(i);
+    return QStringLiteral("dt (id, tt, st, ar, dt, lvi, tid, tp) VALUES (") + n
+           + QStringLiteral(", 'Закон за изменение и допълнение на Закона за данъците върху доходите на физическите лица, "
+                            "обн. ДВ бр. ")
+           + QString::number(i % 120) + QStringLiteral(" от ") + QString::number(2000 + i % 25)
+           + QStringLiteral(" г., в „Държавен вестник“ № ") + n
+           + QStringLiteral("', 'Раздел ") + QString::number(i % 97) + QStringLiteral("', 'ЗИДЗДДФЛ', 'c")
+           + QString::number(10000 + i % 9000, 36) + QStringLiteral("', ") + n + QStringLiteral(", ")
+           + QString::number(1 + i % 5) + QStringLiteral(", '") + QString::number(1 + i % 9) + QStringLiteral("')");
+}
+
+// A member with records [from, to).
+QByteArray member(int from, int to, const QString &line1, const QString &uti)
+{
+    producer::StreamWriter w(123, 201, UpdateApplier::kDefaultKeyModulus);
+    w.header(line1, uti + QStringLiteral("|c215l|бенчмарк"));
+    for (int i = from; i < to; ++i)
+        w.record('c', statement(i));
+    return w.bytes();
+}
+
+Workload &workload()
+{
+    static Workload *w = [] {
+        auto *wl = new Workload;
+        const QString root = wl->dir.path();
+        wl->emptyDb = root + QStringLiteral("/empty.db");
+        {
+            cDB db;
+            db.OpenDB(wl->emptyDb);
+            QFile schema(QStringLiteral(VARNIKOR_SOURCE_DIR "/data/schema/main.sql"));
+            schema.open(QIODevice::ReadOnly);
+            db.ExecNonQuery(QString::fromUtf8(schema.readAll()), false);
+        }
+        wl->sqlFile = root + QStringLiteral("/statements.sql");
+        {
+            std::ofstream sql(wl->sqlFile.toStdString(), std::ios::binary);
+            sql << "BEGIN TRANSACTION;\n";
+            for (int i = 0; i < kRecords; ++i)
+                sql << "REPLACE INTO " << statement(i).toStdString() << ";\n";
+            sql << "INSERT INTO us (id,uti,cdt,adt,tp) VALUES(1,'1','c215l','c218q','upd');\nCOMMIT TRANSACTION;\n";
+        }
+        const QByteArray one = member(0, kRecords, QStringLiteral("start"), QStringLiteral("1"));
+        wl->oneMember = one.size();
+        wl->onePackage = root + QStringLiteral("/one.vud");
+        const QByteArray oneZip = producer::ZipWriter().add("u1.upd", one, false).bytes();
+        wl->packageBytes = oneZip.size();
+        producer::writeFile(wl->onePackage, oneZip);
+
+        producer::ZipWriter four;
+        const int quarter = kRecords / 4;
+        for (int m = 0; m < 4; ++m) {
+            const QByteArray part = member(m * quarter, (m + 1) * quarter, m == 0 ? QStringLiteral("start") : QString::number(m),
+                                           QString::number(m + 1));
+            wl->fourMember = std::max<qint64>(wl->fourMember, part.size());
+            four.add("part/u" + QByteArray::number(m + 1) + ".upd", part, true);
+        }
+        wl->fourPackage = root + QStringLiteral("/four.vud");
+        producer::writeFile(wl->fourPackage, four.bytes());
+        return wl;
+    }();
+    return *w;
+}
+
+QString freshDb(const Workload &w, const QString &name)
+{
+    const QString p = w.dir.path() + QLatin1Char('/') + name;
+    QFile::remove(p);
+    QFile::remove(p + QStringLiteral("-journal"));
+    QFile::copy(w.emptyDb, p);
+    QFile(p).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return p;
+}
+
+long statusKb(const char *field)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// Applies a package to the base at dbPath in this process; seconds.
+double applyHere(const QString &dbPath, const QString &package, const QString &folder, int *committed, long *baseKb)
+{
+    cDB db;
+    db.OpenDB(dbPath);
+    *baseKb = statusKb("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    PackageRun run(db, UpdateApplier::kDefaultKeyModulus, [](const QString &k) { return k; });
+    run.Open(package);
+    run.Extract(folder);
+    run.Close();
+    *committed = run.committedMembers;
+    if (run.committedMembers == 0)
+        fprintf(stderr, "%s\n%s\n", qPrintable(run.statusText()), qPrintable(run.LastError().left(300)));
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Applies a package to a fresh copy of the empty base in a process of its own, so that
+// its peak resident size is the application's alone; seconds, and the peak growth in
+// bytes over the process as it stood with the base open.
+double applyPackage(const Workload &w, const QString &package, qint64 *peakGrowth, int *committed)
+{
+    const QString dbPath = freshDb(w, QStringLiteral("ours.db"));
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--apply"), dbPath, package, w.dir.path() + QStringLiteral("/Updates")});
+    p.waitForFinished(-1);
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 4)
+        return 0;
+    *committed = f[0].toInt();
+    *peakGrowth = (f[3].toLongLong() - f[2].toLongLong()) * 1024;
+    return f[1].toDouble();
+}
+
+double runSqlite3(const Workload &w)
+{
+    const QString dbPath = freshDb(w, QStringLiteral("cli.db"));
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.setStandardInputFile(w.sqlFile);
+    p.start(QStringLiteral("sqlite3"), {dbPath});
+    p.waitForFinished(-1);
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_ApplyPackageAgainstSqlite3(benchmark::State &state)
+{
+    const Workload &w = workload();
+    double ours = 0, cli = 0;
+    qint64 peak = 0;
+    int committed = 0;
+    for (auto _ : state) {
+        const double a = applyPackage(w, w.onePackage, &peak, &committed);
+        const double b = runSqlite3(w);
+        ours += a;
+        cli += b;
+        state.SetIterationTime(a);
+    }
+    state.counters["records"] = kRecords;
+    state.counters["package_MB"] = w.packageBytes / 1e6;
+    state.counters["ours_s"] = ours / state.iterations();
+    state.counters["sqlite3_s"] = cli / state.iterations();
+    state.counters["ratio"] = ours / cli;
+    state.counters["member_MB"] = w.oneMember / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_member"] = double(peak) / double(w.oneMember);
+    if (committed != 1)
+        state.SkipWithError("the package was not applied");
+}
+
+void BM_PeakMemoryOfFourMembers(benchmark::State &state)
+{
+    const Workload &w = workload();
+    qint64 peak = 0;
+    int committed = 0;
+    for (auto _ : state)
+        state.SetIterationTime(applyPackage(w, w.fourPackage, &peak, &committed));
+    state.counters["member_MB"] = w.fourMember / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_member"] = double(peak) / double(w.fourMember);
+    if (committed != 4)
+        state.SkipWithError("the package was not applied");
+}
+
+BENCHMARK(BM_ApplyPackageAgainstSqlite3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryOfFourMembers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && std::string(argv[1]) == "--apply") {
+        int committed = 0;
+        long base = 0;
+        const double secs = applyHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                      QString::fromLocal8Bit(argv[4]), &committed, &base);
+        printf("%d %.6f %ld %ld\n", committed, secs, base, statusKb("VmHWM"));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
