@@ -82,9 +82,9 @@ bool writeFile(const QString &path, const QString &text)
     return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
 }
 
-// One run of wdiff on the two files, output discarded: wall seconds and the child's
-// peak memory in megabytes; negative seconds when it could not run.
-double wdiffSeconds(const QString &left, const QString &right, double *peakMb)
+// One run of wdiff on the two files, output discarded: wall seconds, negative when it
+// could not run.
+double wdiffSeconds(const QString &left, const QString &right)
 {
     const QByteArray l = left.toLocal8Bit(), r = right.toLocal8Bit();
     char prog[] = "wdiff";
@@ -99,15 +99,12 @@ double wdiffSeconds(const QString &left, const QString &right, double *peakMb)
     if (rc != 0)
         return -1;
     int status = 0;
-    rusage u{};
-    if (wait4(pid, &status, 0, &u) < 0)
+    if (waitpid(pid, &status, 0) < 0)
         return -1;
     const auto t1 = std::chrono::steady_clock::now();
     // wdiff exits with 1 when the texts differ, as here.
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
-    if (peakMb)
-        *peakMb = double(u.ru_maxrss) / 1024.0;
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -120,8 +117,7 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
         state.SkipWithError("cannot write the texts for wdiff");
         return;
     }
-    double wdiffPeak = 0;
-    if (wdiffSeconds(lf, rf, &wdiffPeak) < 0) {   // also warms the file cache
+    if (wdiffSeconds(lf, rf) < 0) {   // also warms the file cache
         state.SkipWithError("wdiff did not run (scripts/install-deps.sh installs it)");
         return;
     }
@@ -135,7 +131,7 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
         benchmark::DoNotOptimize(ok);
         marked = l.size() + r.size();
         ours += std::chrono::duration<double>(t1 - t0).count();
-        const double w = wdiffSeconds(lf, rf, nullptr);
+        const double w = wdiffSeconds(lf, rf);
         theirs += w;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
@@ -144,7 +140,6 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
     state.counters["wdiff_ms"] = theirs * 1000 / n;
     state.counters["wdiff_over_ours"] = theirs / ours;
     state.counters["peak_MB"] = peakMegabytes();
-    state.counters["wdiff_peak_MB"] = wdiffPeak;
     state.counters["marked_chars"] = double(marked);
 }
 BENCHMARK(BM_WordScript20kVsWdiff)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
