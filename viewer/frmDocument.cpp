@@ -794,12 +794,11 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
 bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Frame1) {
-        auto *me = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (sType == QLatin1String("1")) {
                 m_dragging = true;
-                m_dragX = me->position().toPoint().x();
+                m_dragX = static_cast<QMouseEvent *>(event)->position().toPoint().x();
             }
             return true;
         case QEvent::MouseButtonRelease:
@@ -808,7 +807,7 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove: {
             if (!m_dragging)
                 return true;
-            const int x = me->position().toPoint().x();
+            const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x();
             const int left = Frame1->x();
             const bool apply = (left >= kSplitterMin && left <= kSplitterMax) || (left < kSplitterMin && x > m_dragX)
                                || (left > kSplitterMax && x < m_dragX);
