@@ -17,12 +17,12 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
+static void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList &l, std::ostream *os)
+static void PrintTo(const QStringList &l, std::ostream *os)
 {
     *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']';
 }
