@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmMDIForm.h"
 
@@ -36,6 +37,7 @@ std::optional<QPoint> frmCalendar::storedPosition()
 bool frmCalendar::onLoad()
 {
     clsOptions &o = ModStaticOptions::GetOptions();
+    oFontDlg().SetToForm(this);
     setWindowTitle(o.DBProperty(QStringLiteral("TXT_CALENDAR_TITLE")));
     static const char *const keys[4] = {"TXT_CALENDAR_TYPE2", "TXT_CALENDAR_TYPE3", "TXT_CALENDAR_TYPE4", "TXT_CALENDAR_TYPE5"};
     for (int i = 0; i < 4; ++i)

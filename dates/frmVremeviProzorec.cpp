@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "ProgramState.h"
+#include "clsFontDialog.h"
 #include "clsOptions.h"
 
 frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzorec"), VForm::Floating)
@@ -39,6 +40,7 @@ frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzo
 bool frmVremeviProzorec::onLoad()
 {
     clsOptions &o = ModStaticOptions::GetOptions();
+    oFontDlg().SetToForm(this);
     setWindowTitle(o.DBProperty(QStringLiteral("TXT_KAKEBILO_TITLE")));
     lblDescr->setText(o.DBProperty(QStringLiteral("TXT_KAKEBILO_DESCR")));
     lblDescr->setToolTip(o.DBProperty(QStringLiteral("TXT_KAKEBILO_TOOTIPTO")));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "cDB.h"
+#include "clsFontDialog.h"
 #include "clsOptions.h"
 
 namespace {
@@ -57,6 +58,7 @@ void frmSearch::ShowSearch()
 bool frmSearch::onLoad()
 {
     bGoClose = false;
+    oFontDlg().SetToForm(this);
     setWindowTitle(ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_SEARCH_SEARCH")));
     return true;
 }

@@ -14,6 +14,7 @@
 #include "Clock.h"
 #include "ProgramState.h"
 #include "cDB.h"
+#include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmAbout.h"
 #include "frmCalendar.h"
@@ -330,6 +331,7 @@ bool frmMDIForm::Load()
     }
 
     setWindowTitle(o.DBProperty(QStringLiteral("TXT_NAME")));
+    oFontDlg().SetToForm(this, QStringLiteral("SAfon"), true);
 
     // Maximised; where no window manager maximises, it still covers the screen.
     if (QScreen *scr = screen())

@@ -7,6 +7,12 @@
 #include "modMain.h"
 #include "modMsgBox.h"
 
+// The info window registers itself with the main window when the program has one.
+#if __has_include("frmMain.h")
+#include "frmMain.h"
+#define VARNIKOR_INFO_WINDOW 1
+#endif
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -24,6 +30,10 @@ int main(int argc, char **argv)
             return (flags & 7) == modMsgBox::vbYesNo ? modMsgBox::vbYes : modMsgBox::vbOK;
         });
     }
+
+#ifdef VARNIKOR_INFO_WINDOW
+    frmMain::Install();
+#endif
 
     SingleInstance instance;
     const modMain::StartResult r = modMain::Main(&instance);

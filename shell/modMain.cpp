@@ -9,6 +9,7 @@
 #include "Decl.h"
 #include "ProgramState.h"
 #include "SingleInstance.h"
+#include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmMDIForm.h"
 #include "frmSplash.h"
@@ -68,7 +69,8 @@ StartResult Main(SingleInstance *instance)
     }
 
     // The user font: the first read of Settings opens the user database.
-    ModStaticOptions::GetOptions().UserDB();
+    modFunctions::LoadFontOptions();
+    modMsgBox::setFontHook([](QWidget *form) { oFontDlg().SetToForm(form, QStringLiteral("SAFon")); });
     processEvents();
 
     const int v = GetHtmlEngineVersion();
