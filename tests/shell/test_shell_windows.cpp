@@ -1,0 +1,73 @@
+// The windows the shell opens: About, the as-of date dialog, the search window's lookup.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "ShellFixture.h"
+#include "cDB.h"
+#include "frmAbout.h"
+#include "frmMDIForm.h"
+#include "frmSearch.h"
+#include "frmVremeviProzorec.h"
+#include "mdCrypting.h"
+
+TEST(ShellWindows, AboutShowsTheBaseAndClosesWithOk)
+{
+    ShellHome h;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    const QString dv = db->GetSingleValue(QStringLiteral("SELECT dv FROM dv ORDER BY vtd DESC"), QString(), false).toString();
+    QString act, title, label;
+    QTimer::singleShot(0, [&] {
+        auto list = FormRegistry::byClass(QStringLiteral("frmAbout"));
+        ASSERT_EQ(list.size(), 1);
+        auto *f = static_cast<frmAbout *>(list.first());
+        act = f->lblAct->text();
+        title = f->windowTitle();
+        label = f->Label1->text();
+        f->cmdOK->click();
+    });
+    modMain::mainWindow()->showAbout();   // returns when the window has closed
+    EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmAbout")).isEmpty());
+    EXPECT_EQ(title, QStringLiteral("За програмата"));
+    EXPECT_TRUE(act.contains(QStringLiteral("бр. ") + dv + QStringLiteral(" от "))) << act.toStdString();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Варникор – версия 5.0 (")));
+}
+
+TEST(ShellWindows, AsOfDialogSetsAndClearsTheDate)
+{
+    ShellHome h;
+    Clock::setToday(QDate(2005, 8, 23));
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    auto *f = new frmVremeviProzorec();
+    ASSERT_TRUE(f->load());
+    f->showForm();
+    EXPECT_EQ(f->calendar->selectedDate(), QDate(2005, 8, 23));
+    f->calendar->setSelectedDate(QDate(2005, 1, 1));
+    f->cmdOK->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(m->bIsSetDate);
+    EXPECT_EQ(m->todDate, QStringLiteral("2005-01-01"));
+    EXPECT_EQ(m->sLawDateWhere, QStringLiteral(" AND vtd<='bxqr9'"));
+    EXPECT_EQ(m->sDocDateWhere, QStringLiteral(" AND dt.dt<='bxqr9'"));
+    // Shown again, it offers the date in force.
+    f->showForm();
+    EXPECT_EQ(f->calendar->selectedDate(), QDate(2005, 1, 1));
+    f->cmdClear->click();
+    EXPECT_FALSE(m->bIsSetDate);
+    EXPECT_EQ(m->todDate, QStringLiteral("2005-08-23"));
+    EXPECT_EQ(m->sLawDateWhere, QString());
+}
+
+TEST(ShellWindows, SearchTitleOfAVersion)
+{
+    ShellHome h;
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    auto row = db->GetSingleRow(QStringLiteral("SELECT dv.id AS vid, dt.tt AS tt FROM dv, dt WHERE dt.id = dv.dti"), std::nullopt, false);
+    ASSERT_TRUE(row.has_value());
+    const int vid = (*row)["vid"].toInt();
+    EXPECT_EQ(frmSearch::GetDocTitleByid(vid), (*row)["tt"]);
+    EXPECT_EQ(frmSearch::GetDocTitleByid(-5), QStringLiteral("id = -5"));
+}
