@@ -23,6 +23,13 @@ PackageRun::PackageRun(cDB &db, int keyModulus, std::function<QString(const QStr
     connect(&m_zip, &clsZip::Progress, this, [this](int percent, bool &) { emit progressChanged(percent); });
 }
 
+PackageRun::~PackageRun()
+{
+    // The reader reports its closing; nothing of this object may hear it any more.
+    m_zip.disconnect(this);
+    m_zip.CloseZip();
+}
+
 int PackageRun::KeyModulusSetting()
 {
     bool ok = false;

@@ -21,6 +21,7 @@ public:
     // texts: the interface text of a `TXT_` key (the options object's by default).
     explicit PackageRun(cDB &db, int keyModulus = UpdateApplier::kDefaultKeyModulus,
                         std::function<QString(const QString &)> texts = {}, QObject *parent = nullptr);
+    ~PackageRun() override;
 
     // The key modulus stored under UpdateKeyModulus, or the default when that is
     // empty or no number from 1 to 255.
