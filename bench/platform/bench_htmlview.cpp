@@ -2,7 +2,9 @@
 // same markup without anchor names in a plain QTextBrowser.
 #include "HtmlView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextBlock>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -45,6 +47,7 @@ void BM_HtmlViewLoadAndScrollToLastAnchor(benchmark::State &state)
     for (auto _ : state) {
         HtmlView view;
         view.resize(800, 600);
+        view.show();
         view.showHtml(page);
         view.Document()->elementByName(QStringLiteral("40000")).scrollIntoView(true);
         benchmark::DoNotOptimize(view.verticalScrollBar()->value());
@@ -53,10 +56,55 @@ void BM_HtmlViewLoadAndScrollToLastAnchor(benchmark::State &state)
 }
 BENCHMARK(BM_HtmlViewLoadAndScrollToLastAnchor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_HtmlViewLoad(benchmark::State &state)
+{
+    const QString &page = bigPage();
+    for (auto _ : state) {
+        HtmlView view;
+        view.resize(800, 600);
+        view.showHtml(page);
+        benchmark::DoNotOptimize(view.Document()->getElementsByName(QStringLiteral("40000")).size());
+    }
+}
+BENCHMARK(BM_HtmlViewLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+QString withoutNames(QString page)
+{
+    page.remove(QRegularExpression(QStringLiteral("<a name=\"[^\"]*\"></a>")));
+    return page;
+}
+
+// The same page laid out to its end, as a shown browser does before it can scroll there.
+void BM_QTextBrowserSetHtmlWithoutNamesAndScrollToEnd(benchmark::State &state)
+{
+    const QString page = withoutNames(bigPage());
+    for (auto _ : state) {
+        QTextBrowser view;
+        view.resize(800, 600);
+        view.show();
+        view.setHtml(page);
+        QScrollBar *bar = view.verticalScrollBar();
+        view.moveCursor(QTextCursor::End);
+        view.ensureCursorVisible();
+        benchmark::DoNotOptimize(bar->value());
+    }
+}
+BENCHMARK(BM_QTextBrowserSetHtmlWithoutNamesAndScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RtfOfLargePage(benchmark::State &state)
+{
+    HtmlView view;
+    view.showHtml(bigPage());
+    qint64 size = 0;
+    for (auto _ : state)
+        size = view.rtf(true).size();
+    state.counters["rtf_bytes"] = double(size);
+}
+BENCHMARK(BM_RtfOfLargePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_QTextBrowserSetHtmlWithoutNames(benchmark::State &state)
 {
-    QString page = bigPage();
-    page.remove(QRegularExpression(QStringLiteral("<a name=\"[^\"]*\"></a>")));
+    const QString page = withoutNames(bigPage());
     for (auto _ : state) {
         QTextBrowser view;
         view.resize(800, 600);

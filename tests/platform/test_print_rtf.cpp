@@ -5,7 +5,11 @@
 
 #include "RtfText.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -140,6 +144,33 @@ TEST(PagePainterTest, LongPagePrintsOnSeveralPdfPages)
     range.setFromTo(2, 3);
     EXPECT_EQ(view.printTo(&range), 2);
     EXPECT_EQ(pdfPages(range.outputFileName()), 2);
+}
+
+TEST(PagePainterTest, PrintPreviewShowsThePages)
+{
+    QString html;
+    for (int i = 1; i <= 300; ++i)
+        html += QStringLiteral("<p>Ред %1</p>").arg(i);
+    HtmlView view;
+    view.showHtml(html);
+    view.PrintHeader = QStringLiteral("&bЗаглавие");
+    view.PrintFooter = QStringLiteral("Варникор &bСтраница &p от &P");
+    int previewPages = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *w = dialog->findChild<QPrintPreviewWidget *>())
+            previewPages = w->pageCount();
+        dialog->reject();
+    });
+    ASSERT_NE(view.QueryStatusWB(HtmlView::OLECMDID_PRINTPREVIEW) & 2, 0);
+    EXPECT_TRUE(view.ExecWB(HtmlView::OLECMDID_PRINTPREVIEW));
+    QPrinter printer(QPrinter::HighResolution);
+    PageSetup::applyTo(PageSetup::current(), &printer);
+    const int expected = PagePainter(view.document(), view.PrintHeader, view.PrintFooter).pageCount(&printer);
+    EXPECT_GT(expected, 1);
+    EXPECT_EQ(previewPages, expected);
 }
 
 TEST(PagePainterTest, PageSetupValuesReachThePrinter)
