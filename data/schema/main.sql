@@ -34,6 +34,12 @@ CREATE INDEX de2_dti ON de2(dti);
 CREATE INDEX de3_dti ON de3(dti);
 CREATE INDEX de4_dti ON de4(dti);
 CREATE INDEX de5_dti ON de5(dti);
+-- The inserts of a version (tp '10') are found without reading every element.
+CREATE INDEX de1_tp ON de1(tp);
+CREATE INDEX de2_tp ON de2(tp);
+CREATE INDEX de3_tp ON de3(tp);
+CREATE INDEX de4_tp ON de4(tp);
+CREATE INDEX de5_tp ON de5(tp);
 
 CREATE TABLE ds1 (id INTEGER PRIMARY KEY, dvi INTEGER, eid INTEGER, pid INTEGER);
 CREATE TABLE ds2 (id INTEGER PRIMARY KEY, dvi INTEGER, eid INTEGER, pid INTEGER);
