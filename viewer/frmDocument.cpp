@@ -24,6 +24,8 @@
 #include "ProgramState.h"
 #include "StructureTree.h"
 #include "VersionList.h"
+#include "WBCustomizer.h"
+#include "clsFontDialog.h"
 #include "cDB.h"
 #include "clsOptions.h"
 #include "frmChenDetails.h"
@@ -198,7 +200,15 @@ bool frmDocument::onLoad()
     dv = 0;
     bDontTouchCombo = false;
     m_dragging = false;
+    oFontDlg().SetToForm(this);
     SetLoadCaption();
+    wbCustomizer = new WBCustomizer(this);
+    wbCustomizer->Attach(WebBrowser1);
+    wbCustomizer->SetSwitch(true);
+    wbCustomizer->EnableAccelerator(70, 17, true);  // Ctrl+F
+    wbCustomizer->EnableAccelerator(78, 17, false); // Ctrl+N
+    wbCustomizer->EnableAccelerator(79, 17, false); // Ctrl+O
+    wbCustomizer->EnableAccelerator(116, 0, false); // F5
     if (QMdiArea *area = VForm::mainArea())
         connect(area, &QMdiArea::subWindowActivated, this, &frmDocument::activationChanged);
     WebBrowser1->Navigate2(Decl::getAppPath(QStringLiteral("HTML/template.htm")));
@@ -208,6 +218,11 @@ bool frmDocument::onLoad()
 void frmDocument::onUnload()
 {
     m_gone = true;
+    if (wbCustomizer) {
+        wbCustomizer->Attach(nullptr);
+        delete wbCustomizer;
+        wbCustomizer = nullptr;
+    }
     auto &hooks = DocumentHooks::instance();
     if (hooks.killChildrenOf) {
         hooks.killChildrenOf(this);
@@ -254,17 +269,18 @@ void frmDocument::activationChanged()
 
 bool frmDocument::loadTemplate(HtmlView *view, bool &completeFlag)
 {
+    // The whole template with every "[myfont]" made the user font, so that its style
+    // rules can name that font; without the file the document still shows, in plain styles.
     const QString path = Decl::getAppPath(QStringLiteral("HTML/template.htm"));
+    QString page = QString::fromLatin1(kFallbackTemplate);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        page = QString::fromUtf8(file.readAll());
+    page.replace(QStringLiteral("[myfont]"), oFontDlg().FontName(), Qt::CaseInsensitive);
     completeFlag = false;
     QPointer<frmDocument> self(this);
-    if (QFile::exists(path)) {
-        view->Navigate2(path);
-    } else {
-        // Without the page file the document still shows, in plain styles.
-        view->showHtml(QString::fromLatin1(kFallbackTemplate), QUrl::fromLocalFile(path).toString());
-        completeFlag = true;
-    }
-    // The browser completes before Navigate2 returns; the bound only guards a page that never does.
+    view->showHtml(page, QUrl::fromLocalFile(path).toString());
+    // The browser completes before showHtml returns; the bound only guards a page that never does.
     for (int i = 0; i < 100000 && !completeFlag; ++i) {
         QCoreApplication::processEvents();
         if (!self || !alive())
@@ -361,7 +377,7 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     }
     setWindowTitle(Title + QLatin1Char(' ') + windowTitle());
     sBody = WebBrowser1->Document()->bodyInnerHTML();
-    sBody.replace(QStringLiteral("[myfont]"), font().family(), Qt::CaseInsensitive);
+    sBody.replace(QStringLiteral("[myfont]"), oFontDlg().FontName(), Qt::CaseInsensitive);
     WebBrowser1->Document()->setBodyInnerHTML(sBody);
 
     // 12: the content.

@@ -21,6 +21,7 @@ class QFrame;
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+class WBCustomizer;
 
 class frmDocument : public VForm {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     bool bDontTouchCombo = false;
     int16_t iNotesExist = 0;
     int16_t tid = 0;
+    WBCustomizer *wbCustomizer = nullptr;
 
     // Controls.
     HtmlView *WebBrowser1 = nullptr;
