@@ -1,5 +1,7 @@
 #include "PagePainter.h"
 
+#include "modReg.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -27,12 +29,67 @@ Store &store()
     return s;
 }
 
+// The browser keeps its page setup in the user's registry, where the document window's
+// print sets the header and footer for one job and puts the user's back afterwards.
+const QString kKey = QStringLiteral("Software\\Microsoft\\Internet Explorer\\PageSetup");
+
+QString reg(const QString &name, const QString &fallback)
+{
+    return modReg::GetRegString(modReg::HKEY_CURRENT_USER, kKey, name, fallback);
+}
+
+qreal regInches(const QString &name, qreal fallback)
+{
+    bool ok = false;
+    const double v = reg(name, QString()).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && v >= 0 && v <= 10 ? v : fallback;
+}
+
+PageSetupValues loadFromRegistry()
+{
+    const PageSetupValues d;
+    PageSetupValues v;
+    v.header = reg(QStringLiteral("header"), d.header);
+    v.footer = reg(QStringLiteral("footer"), d.footer);
+    v.marginsInch = QMarginsF(regInches(QStringLiteral("margin_left"), d.marginsInch.left()),
+                              regInches(QStringLiteral("margin_top"), d.marginsInch.top()),
+                              regInches(QStringLiteral("margin_right"), d.marginsInch.right()),
+                              regInches(QStringLiteral("margin_bottom"), d.marginsInch.bottom()));
+    const QString paper = reg(QStringLiteral("paper_size"), QString());
+    for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5,
+                                     QPageSize::Letter, QPageSize::Legal})
+        if (QPageSize::key(id) == paper)
+            v.paper = id;
+    v.orientation = reg(QStringLiteral("orientation"), QString()) == QLatin1String("landscape")
+        ? QPageLayout::Landscape : QPageLayout::Portrait;
+    v.printerName = reg(QStringLiteral("printer"), QString());
+    return v;
+}
+
+void saveToRegistry(const PageSetupValues &v)
+{
+    modReg::CreateRegKey(modReg::HKEY_CURRENT_USER, kKey);
+    auto set = [](const QString &name, const QString &value) {
+        modReg::SetRegString(modReg::HKEY_CURRENT_USER, kKey, name, value);
+    };
+    set(QStringLiteral("header"), v.header);
+    set(QStringLiteral("footer"), v.footer);
+    set(QStringLiteral("margin_left"), QString::number(v.marginsInch.left(), 'f', 5));
+    set(QStringLiteral("margin_top"), QString::number(v.marginsInch.top(), 'f', 5));
+    set(QStringLiteral("margin_right"), QString::number(v.marginsInch.right(), 'f', 5));
+    set(QStringLiteral("margin_bottom"), QString::number(v.marginsInch.bottom(), 'f', 5));
+    set(QStringLiteral("paper_size"), QPageSize::key(v.paper));
+    set(QStringLiteral("orientation"), v.orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                            : QStringLiteral("portrait"));
+    set(QStringLiteral("printer"), v.printerName);
+}
+
 } // namespace
 
 PageSetupValues current()
 {
     Store &s = store();
-    return s.load ? s.load() : s.memory;
+    return s.load ? s.load() : loadFromRegistry();
 }
 
 void setCurrent(const PageSetupValues &values)
@@ -41,6 +98,8 @@ void setCurrent(const PageSetupValues &values)
     s.memory = values;
     if (s.save)
         s.save(values);
+    else
+        saveToRegistry(values);
 }
 
 void setStore(std::function<PageSetupValues()> load, std::function<void(const PageSetupValues &)> save)

@@ -27,8 +27,10 @@ struct PageSetupValues {
 
 namespace PageSetup {
 
-// The values in force. They live in memory unless a store is set (the shell sets one that
-// keeps header and footer where the document window's print expects them).
+// The values in force: the browser's page-setup key of the user's registry
+// ("Software\Microsoft\Internet Explorer\PageSetup": "header", "footer", "margin_left",
+// "margin_top", "margin_right", "margin_bottom" in inches, and "paper_size", "orientation",
+// "printer"), unless another store is set.
 PageSetupValues current();
 void setCurrent(const PageSetupValues &values);
 void setStore(std::function<PageSetupValues()> load, std::function<void(const PageSetupValues &)> save);

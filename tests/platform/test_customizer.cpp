@@ -5,6 +5,8 @@
 #include "PageSetupTranslation.h"
 #include "WBCustomizer.h"
 
+#include "ConfigHome.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -56,6 +58,7 @@ protected:
         view->setFocus();
     }
 
+    ConfigHome config;
     QMainWindow window;
     HtmlView *view = nullptr;
     KeyCounter counter;
@@ -212,7 +215,6 @@ TEST_F(CustomizerTest, PageSetupDialogIsTranslated)
     // OK keeps the fixed header and the empty footer as the browser's values.
     EXPECT_EQ(PageSetup::current().header, QStringLiteral("Варникор"));
     EXPECT_EQ(PageSetup::current().footer, QString());
-    PageSetup::setCurrent(PageSetupValues());
 }
 
 TEST(PageSetupTranslationTest, OtherLanguagesAndOtherDialogs)

@@ -3,7 +3,9 @@
 #include "PagePainter.h"
 #include "RtfWriter.h"
 
+#include "ConfigHome.h"
 #include "RtfText.h"
+#include "modReg.h"
 
 #include <QApplication>
 #include <QFile>
@@ -148,6 +150,7 @@ TEST(PagePainterTest, LongPagePrintsOnSeveralPdfPages)
 
 TEST(PagePainterTest, PrintPreviewShowsThePages)
 {
+    ConfigHome config;
     QString html;
     for (int i = 1; i <= 300; ++i)
         html += QStringLiteral("<p>Ред %1</p>").arg(i);
@@ -171,6 +174,28 @@ TEST(PagePainterTest, PrintPreviewShowsThePages)
     const int expected = PagePainter(view.document(), view.PrintHeader, view.PrintFooter).pageCount(&printer);
     EXPECT_GT(expected, 1);
     EXPECT_EQ(previewPages, expected);
+}
+
+TEST(PagePainterTest, PageSetupLivesInTheBrowsersRegistryKey)
+{
+    ConfigHome config;
+    const QString key = QStringLiteral("Software\\Microsoft\\Internet Explorer\\PageSetup");
+    // What the document window writes before it prints is what the page painter uses.
+    ASSERT_TRUE(modReg::SetRegString(modReg::HKEY_CURRENT_USER, key, QStringLiteral("header"), QStringLiteral("&bЗакон")));
+    ASSERT_TRUE(modReg::SetRegString(modReg::HKEY_CURRENT_USER, key, QStringLiteral("footer"), QString()));
+    EXPECT_EQ(PageSetup::current().header, QStringLiteral("&bЗакон"));
+    EXPECT_EQ(PageSetup::current().footer, QString()); // empty stays empty: no footer
+
+    PageSetupValues v = PageSetup::current();
+    v.orientation = QPageLayout::Landscape;
+    v.paper = QPageSize::A5;
+    v.marginsInch = QMarginsF(1, 0.5, 1.25, 0.5);
+    PageSetup::setCurrent(v);
+    const PageSetupValues back = PageSetup::current();
+    EXPECT_EQ(back.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(back.paper, QPageSize::A5);
+    EXPECT_DOUBLE_EQ(back.marginsInch.right(), 1.25);
+    EXPECT_EQ(modReg::GetRegString(modReg::HKEY_CURRENT_USER, key, QStringLiteral("margin_right"), QString()).toDouble(), 1.25);
 }
 
 TEST(PagePainterTest, PageSetupValuesReachThePrinter)
