@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 #include "Clock.h"
 #include "PackageProducer.h"
@@ -88,6 +90,20 @@ TEST_F(UpdateDialogTest, BrokenPackageReturnsZeroAndChangesNothing)
     ModStaticOptions::Release();
     EXPECT_EQ(producer::readFile(home.mainDb()), before);
     EXPECT_FALSE(QFile::exists(pkg));
+}
+
+TEST_F(UpdateDialogTest, StopReturnsMinusOneAndRollsBack)
+{
+    const QString pkg = package(ZipWriter().add("u1.upd", member("501", "dt (id, tt) VALUES (1, 'x')")).bytes());
+    ModStaticOptions::GetOptions().DB();
+    ModStaticOptions::Release();
+    const QByteArray before = producer::readFile(home.mainDb());
+    auto *dlg = new frmUpdatesFromFile;
+    QTimer::singleShot(0, dlg, [dlg] { dlg->cmdStop->click(); });
+    EXPECT_EQ(dlg->ShowMeEx(nullptr, pkg, true), -1);
+    ModStaticOptions::Release();
+    EXPECT_EQ(producer::readFile(home.mainDb()), before);
+    EXPECT_EQ(ziptools::filesBelow(home.path(QStringLiteral("Updates"))), QStringList());
 }
 
 TEST_F(UpdateDialogTest, EmptyPathReturnsAtOnce)
