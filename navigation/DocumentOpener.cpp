@@ -1,0 +1,135 @@
+#include "DocumentOpener.h"
+
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "DocumentHooks.h"
+#include "OutsidePrograms.h"
+#include "StoredFiles.h"
+#include "VForm.h"
+#include "frmARWarning.h"
+#include "frmDocument.h"
+#include "modFunctions.h"
+#include "modMsgBox.h"
+
+namespace DocumentOpener {
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("Грешка");
+
+// Stops the caption animation however the opener ends.
+struct LoadingTimer {
+    LoadingTimer()
+    {
+        if (hooks().setLoadingTimer)
+            hooks().setLoadingTimer(true);
+    }
+    ~LoadingTimer()
+    {
+        if (hooks().setLoadingTimer)
+            hooks().setLoadingTimer(false);
+    }
+};
+
+void restoreIfMinimised(frmDocument *doc)
+{
+    QWidget *frame = doc->subWindow() ? static_cast<QWidget *>(doc->subWindow()) : static_cast<QWidget *>(doc);
+    if (frame->isMinimized())
+        frame->showNormal();
+}
+
+void callLocalFind(frmDocument *doc)
+{
+    if (hooks().callLocalFind) {
+        hooks().callLocalFind(doc);
+        return;
+    }
+    if (doc->metaObject()->indexOfMethod("callLocalFind()") >= 0)
+        QMetaObject::invokeMethod(doc, "callLocalFind");
+}
+
+} // namespace
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+QString CannotOpenFileText()
+{
+    return QStringLiteral("Не мога да отворя файла.");
+}
+
+QString OpenFailedText()
+{
+    return QStringLiteral("Грешка при отварянето!");
+}
+
+int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText)
+{
+    cDB *db = frmDocument::mainDb();
+    sTag = db ? StoredFiles::getOutOfDB(*db, lid) : QString();
+    QCoreApplication::processEvents();
+    if (sTag.isEmpty()) {
+        modMsgBox::MessageBox(CannotOpenFileText(), modMsgBox::vbOKOnly | modMsgBox::vbExclamation, kErrorTitle);
+        return 0;
+    }
+    int16_t answer = 1;
+    if (frmCheckDialog::WarningWanted())
+        answer = hooks().askArWarning ? hooks().askArWarning() : frmCheckDialog::Ask();
+    if (answer != 1)
+        return 1;
+    QCoreApplication::processEvents();
+    const int16_t opened = hooks().openInAR ? hooks().openInAR(sTag) : OutsidePrograms::openInAR(sTag);
+    if (opened != 0)
+        return 1;
+    modMsgBox::MessageBox(openFailText, modMsgBox::vbOKOnly, kErrorTitle);
+    modFunctions::DeleteFiles(sTag);
+    return 0;
+}
+
+int16_t docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, QString &sKeyword)
+{
+    if (sType == QLatin1String("7")) {
+        hash.clear();
+        return openStoredForm(lid, sTag, OpenFailedText());
+    }
+
+    LoadingTimer timer;
+    QPointer<frmDocument> doc(qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), sTag)));
+    if (!doc) {
+        doc = new frmDocument();
+        doc->showForm(false);
+        const bool built = doc->BuildDocument2(lid, sType, false);
+        QCoreApplication::processEvents();
+        if (built && doc)
+            doc->SelectTreeid(hash);
+    } else {
+        restoreIfMinimised(doc);
+        doc->focusForm();
+        doc->SelectTreeid(hash);
+    }
+    QCoreApplication::processEvents();
+    if (!sKeyword.isEmpty() && doc && doc->isLoaded())
+        callLocalFind(doc);
+    return 1;
+}
+
+int16_t openDocument(int32_t lid, const QString &sTag, const QString &sType, const QString &hash, const QString &sKeyword)
+{
+    QString tag = sTag, type = sType, anchor = hash, keyword = sKeyword;
+    return docNavigate(lid, tag, type, anchor, keyword);
+}
+
+void install()
+{
+    DocumentHooks::instance().docNavigate = [](int32_t lid, const QString &sTag, const QString &sType,
+                                                const QString &hash, const QString &sKeyword) {
+        return int(openDocument(lid, sTag, sType, hash, sKeyword));
+    };
+}
+
+} // namespace DocumentOpener

@@ -1,0 +1,178 @@
+#include "InfoLinkHandler.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "Decl.h"
+#include "DocumentOpener.h"
+#include "HtmlView.h"
+#include "InternalLink.h"
+#include "frmDocument.h"
+
+namespace InfoLinkHandler {
+
+namespace {
+
+// The local file a page address names: "file:" addresses and paths, without "?" and "#".
+QString pageFileOf(const QString &URL)
+{
+    QString path = URL;
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(path);
+        if (!url.isLocalFile())
+            return QString();
+        path = url.toLocalFile();
+    }
+    const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut >= 0)
+        path.truncate(cut);
+    // A bare page name is one of the HTML folder.
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        path = Decl::getAppPath(QStringLiteral("HTML/") + path);
+    return path;
+}
+
+// The id after the last keyword, up to the last "tp=" (or the end); false when it is not a number.
+bool idAfter(const QString &URL, const QString &keyword, int32_t *id)
+{
+    const qsizetype at = URL.lastIndexOf(keyword, -1, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    const qsizetype from = at + keyword.size();
+    const qsizetype tp = URL.lastIndexOf(QStringLiteral("tp="), -1, Qt::CaseInsensitive);
+    QString text;
+    if (tp < 0)
+        text = URL.mid(from);
+    else if (tp >= from)
+        text = URL.mid(from, tp - from);
+    else
+        return false;
+    return ParseId(text, id);
+}
+
+} // namespace
+
+Hooks &hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+QString OpenFailedText()
+{
+    return QStringLiteral("Грешка при отварянето.");
+}
+
+Decision Decide(const QString &URL, const QString &selector)
+{
+    Decision d;
+    if (URL.endsWith(QLatin1String(".htm")) || URL.contains(QLatin1String("help.htm"), Qt::CaseInsensitive)) {
+        // Only page files inside the HTML folder load.
+        const QString file = pageFileOf(URL);
+        d.action = !file.isEmpty() && HtmlView::isAllowedPageFile(file) ? Action::LoadPage : Action::Refuse;
+        return d;
+    }
+    if (URL.endsWith(QLatin1String("newwin"))) {
+        d.action = Action::ShowNewStuff;
+        return d;
+    }
+    if (selector == QLatin1String("info")) {
+        if (URL.contains(QLatin1String("HowToUpdate"))) {
+            d.action = Action::HowToUpdate;
+            return d;
+        }
+        if (URL.contains(QLatin1String("UpdateInet"))) {
+            d.action = Action::InternetUpdates;
+            return d;
+        }
+        if (URL.contains(QLatin1String("UpdateFile"))) {
+            d.action = Action::FileUpdates;
+            return d;
+        }
+    }
+
+    const qsizetype tp = URL.lastIndexOf(QStringLiteral("tp="), -1, Qt::CaseInsensitive);
+    const QString rest = tp >= 0 ? URL.mid(tp + 3) : URL.mid(2);
+    const qsizetype hashAt = rest.indexOf(QLatin1Char('#'));
+    d.type = hashAt >= 0 ? rest.left(hashAt) : rest;
+    d.anchor = hashAt >= 0 ? rest.mid(hashAt + 1) : QString();
+
+    if (URL.contains(QLatin1String("loadver="), Qt::CaseInsensitive)) {
+        if (!idAfter(URL, QStringLiteral("loadver="), &d.id))
+            return Decision();
+        if (d.type == QLatin1String("7")) {
+            d.action = Action::OpenStoredForm;
+            d.anchor.clear();
+            return d;
+        }
+        d.key = (d.type == QLatin1String("1") ? QStringLiteral("V") : QStringLiteral("D")) + QString::number(d.id);
+        d.action = d.anchor.isEmpty() ? Action::Refuse : Action::OpenDocument;
+        return d;
+    }
+    if (URL.contains(QLatin1String("loadtit="), Qt::CaseInsensitive)) {
+        if (!idAfter(URL, QStringLiteral("loadtit="), &d.id))
+            return Decision();
+        if (d.anchor.isEmpty()) {
+            d.action = Action::Refuse;
+            return d;
+        }
+        if (d.type == QLatin1String("1")) {
+            d.action = Action::OpenByTitle;
+        } else {
+            d.key = QStringLiteral("D") + QString::number(d.id);
+            d.action = Action::OpenDocument;
+        }
+        return d;
+    }
+    return Decision();
+}
+
+void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel, const QString &selector)
+{
+    Hooks &h = hooks();
+    if (h.setPageComplete)
+        h.setPageComplete(false);
+    Decision d = Decide(URL, selector);
+    Cancel = d.action != Action::LoadPage;
+    switch (d.action) {
+    case Action::LoadPage:
+    case Action::Refuse:
+        return;
+    case Action::ShowNewStuff:
+        if (h.showNewStuff)
+            h.showNewStuff();
+        return;
+    case Action::HowToUpdate:
+        if (h.webGO)
+            h.webGO(QStringLiteral("help.htm#manual"), QStringLiteral("help"));
+        return;
+    case Action::InternetUpdates:
+        if (h.InternetUpdates)
+            h.InternetUpdates();
+        return;
+    case Action::FileUpdates:
+        if (h.FileUpdates)
+            h.FileUpdates();
+        return;
+    case Action::OpenStoredForm: {
+        QString path;
+        DocumentOpener::openStoredForm(d.id, path, OpenFailedText());
+        return;
+    }
+    case Action::OpenByTitle: {
+        const int32_t verid = h.lastVersionOf ? h.lastVersionOf(d.id) : frmDocument::GetDocLastVeridByTitid(d.id);
+        d.id = verid;
+        d.key = QStringLiteral("V") + QString::number(verid);
+        [[fallthrough]];
+    }
+    case Action::OpenDocument:
+        if (h.docNavigate)
+            h.docNavigate(d.id, d.key, d.type, d.anchor);
+        else
+            DocumentOpener::openDocument(d.id, d.key, d.type, d.anchor);
+        return;
+    }
+}
+
+} // namespace InfoLinkHandler

@@ -1,0 +1,60 @@
+#pragma once
+
+// The info window's navigation handler (frmMain.wbInfo_BeforeNavigate2); the State
+// Gazette window passes its browser's navigations here too. Page files of the HTML
+// folder load; every other address is cancelled and may become a command: the links of
+// the start page, the title links of the category pages (open a document, or a stored
+// PDF form in the PDF reader).
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace InfoLinkHandler {
+
+enum class Action {
+    LoadPage,        // a page file of the HTML folder: the navigation goes on
+    Refuse,          // cancelled, nothing happens
+    ShowNewStuff,    // the list of new documents
+    HowToUpdate,     // the help page at its "manual" anchor
+    InternetUpdates, // the internet update dialog
+    FileUpdates,     // the update from a file (File menu item 0)
+    OpenDocument,    // docNavigate(id, key, type, anchor, "")
+    OpenStoredForm,  // the stored PDF form id straight into the reader
+    OpenByTitle,     // a document id: its newest version for type "1", then OpenDocument
+};
+
+struct Decision {
+    Action action = Action::Refuse;
+    int32_t id = 0;
+    QString type;
+    QString anchor;
+    QString key; // "V"/"D" & id (OpenDocument; for OpenByTitle of another type than "1")
+};
+
+// What the handler does with an address while the page selector (tvCats.Tag) is selector.
+// A pure function: no window, no database.
+Decision Decide(const QString &URL, const QString &selector);
+
+// Where the handler's commands go; the info window sets them. Unset members do nothing,
+// except docNavigate and lastVersionOf, which default to the document opener and the
+// document lookup.
+struct Hooks {
+    std::function<void(bool)> setPageComplete;
+    std::function<void()> showNewStuff;
+    std::function<void(const QString &page, const QString &selector)> webGO;
+    std::function<void()> InternetUpdates;
+    std::function<void()> FileUpdates;
+    std::function<int16_t(int32_t lid, const QString &sTag, const QString &sType, const QString &hash)> docNavigate;
+    std::function<int32_t(int32_t titid)> lastVersionOf;
+};
+Hooks &hooks();
+
+// The message when the reader cannot be started on a stored form from a link.
+QString OpenFailedText(); // "Грешка при отварянето."
+
+// The handler: Cancel is false only for a page file that may load.
+void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel, const QString &selector);
+
+} // namespace InfoLinkHandler

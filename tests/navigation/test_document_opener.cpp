@@ -1,0 +1,183 @@
+// The document opener: one window per key, the caption timer, find in page, stored PDF forms.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+
+#include "NavigationFixture.h"
+#include "StoredFiles.h"
+
+namespace {
+
+class OpenerTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        DocumentOpener::hooks().setLoadingTimer = [this](bool on) { timer << on; };
+    }
+
+    int16_t open(int32_t lid, QString tag, QString type, QString hash = QStringLiteral("top"), QString keyword = QString())
+    {
+        lastTag = tag;
+        lastHash = hash;
+        const int16_t r = DocumentOpener::docNavigate(lid, lastTag, type, lastHash, keyword);
+        flushDeletes();
+        return r;
+    }
+
+    QString extracted() const { return StoredFiles::TempFolder() + QStringLiteral("/fdeklaracia-izbor.pdf"); }
+
+    QList<bool> timer;
+    QString lastTag;
+    QString lastHash;
+};
+
+} // namespace
+
+TEST_F(OpenerTest, SameKeyOpensOneWindowAndRestoresIt)
+{
+    ASSERT_EQ(open(1001, QStringLiteral("V1001"), QStringLiteral("1")), 1);
+    ASSERT_EQ(documentWindows().size(), 1);
+    frmDocument *doc = documentWindows().first();
+    EXPECT_EQ(doc->Tag, QStringLiteral("V1001"));
+    ASSERT_NE(doc->subWindow(), nullptr);
+    doc->subWindow()->showMinimized();
+
+    EXPECT_EQ(open(1001, QStringLiteral("V1001"), QStringLiteral("1")), 1);
+    EXPECT_EQ(documentWindows(), QList<frmDocument *>{doc});
+    EXPECT_FALSE(doc->subWindow()->isMinimized());
+
+    // Another document gets a window of its own.
+    EXPECT_EQ(open(101, QStringLiteral("D101"), QStringLiteral("3")), 1);
+    EXPECT_EQ(documentWindows().size(), 2);
+    EXPECT_EQ(timer, (QList<bool>{true, false, true, false, true, false}));
+}
+
+TEST_F(OpenerTest, FailedBuildLeavesNoWindowAndStopsTheTimer)
+{
+    EXPECT_EQ(open(987654, QStringLiteral("V987654"), QStringLiteral("1")), 1);
+    EXPECT_TRUE(documentWindows().isEmpty());
+    EXPECT_EQ(timer, (QList<bool>{true, false}));
+}
+
+TEST_F(OpenerTest, KeywordOpensFindOnTheWindow)
+{
+    QList<frmDocument *> finds;
+    DocumentOpener::hooks().callLocalFind = [&finds](frmDocument *d) { finds << d; };
+    open(1001, QStringLiteral("V1001"), QStringLiteral("1"));
+    EXPECT_TRUE(finds.isEmpty());
+    open(1001, QStringLiteral("V1001"), QStringLiteral("1"), QStringLiteral("top"), QStringLiteral("данък"));
+    ASSERT_EQ(finds.size(), 1);
+    EXPECT_EQ(finds.first(), documentWindows().first());
+    open(101, QStringLiteral("D101"), QStringLiteral("3"), QStringLiteral("top"), QStringLiteral("x"));
+    EXPECT_EQ(finds.size(), 2);
+}
+
+TEST_F(OpenerTest, StoredFormGoesToTheReaderAsOneArgument)
+{
+    installReader(QStringLiteral("--fill \"%f\""));
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    DocumentOpener::hooks().askArWarning = [] { ADD_FAILURE() << "no warning when it is switched off"; return int16_t(2); };
+
+    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(lastTag, extracted());
+    EXPECT_EQ(lastHash, QString());
+    EXPECT_TRUE(desktop.ran(QStringLiteral("reader")));
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), (QStringList{QStringLiteral("--fill"), extracted()}));
+    EXPECT_TRUE(QFileInfo(extracted()).size() > 0);
+    EXPECT_TRUE(documentWindows().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(timer.isEmpty());
+}
+
+TEST_F(OpenerTest, StoredFormNameWithShellCharacters)
+{
+    const QString nasty = QStringLiteral("a b;$(touch pwned)`touch pwned2`'.pdf");
+    FixtureDb f(QStringLiteral("INSERT INTO bf (id, nm, bd) VALUES (5, %1, '%PDF-1.4 x');").arg(SqlLiteral(nasty)));
+    ASSERT_TRUE(f.ok);
+    frmDocument::setDatabases(&f.db, nullptr);
+    installReader();
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    EXPECT_EQ(open(5, QStringLiteral("D5"), QStringLiteral("7")), 1);
+    const QString path = StoredFiles::TempFolder() + QStringLiteral("/f") + nasty;
+    EXPECT_EQ(lastTag, path);
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{path});
+    EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/pwned"));
+    EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/pwned2"));
+}
+
+TEST_F(OpenerTest, StoredFormWarningAnswers)
+{
+    installReader();
+    setOption(QStringLiteral("OPT_ARWARNING"), QString());
+    int asked = 0;
+    int16_t answer = 2;
+    DocumentOpener::hooks().askArWarning = [&] { ++asked; return answer; };
+
+    // Declined: nothing opens, the extracted file stays, the result is still 1.
+    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
+    EXPECT_TRUE(QFile::exists(extracted()));
+
+    // The close box (-1) opens nothing either; OK opens.
+    answer = -1;
+    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
+    answer = 1;
+    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{extracted()});
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(OpenerTest, StoredFormThatCannotBeExtracted)
+{
+    installReader();
+    EXPECT_EQ(open(424242, QStringLiteral("D424242"), QStringLiteral("7"), QStringLiteral("top")), 0);
+    EXPECT_EQ(lastTag, QString());
+    EXPECT_EQ(lastHash, QString());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Не мога да отворя файла."));
+    EXPECT_EQ(messages[0].flags, modMsgBox::vbExclamation);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Грешка"));
+    EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
+}
+
+TEST_F(OpenerTest, ReaderThatCannotStartRemovesTheFile)
+{
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    const struct {
+        const char *name;
+        bool installBrokenReader;
+    } cases[] = {
+        {"registered reader is missing", true},
+        {"no reader registered at all", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        if (c.installBrokenReader)
+            desktop.defaultApp(QStringLiteral("gone.desktop"), QStringLiteral("/nonexistent/reader %f"),
+                               {QStringLiteral("application/pdf")});
+        EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 0);
+        EXPECT_EQ(lastTag, extracted());
+        EXPECT_FALSE(QFile::exists(extracted()));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Грешка при отварянето!"));
+        EXPECT_EQ(messages[0].flags, modMsgBox::vbOKOnly);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Грешка"));
+    }
+}
+
+TEST_F(OpenerTest, DocumentWindowLinksGoThroughTheOpener)
+{
+    DocumentOpener::install();
+    ASSERT_TRUE(bool(DocumentHooks::instance().docNavigate));
+    EXPECT_EQ(DocumentHooks::instance().docNavigate(1002, QStringLiteral("V1002"), QStringLiteral("1"),
+                                                    QStringLiteral("top"), QString()),
+              1);
+    flushDeletes();
+    ASSERT_EQ(documentWindows().size(), 1);
+    EXPECT_EQ(documentWindows().first()->Tag, QStringLiteral("V1002"));
+}

@@ -1,0 +1,163 @@
+// The info window's link handler: what each address does.
+#include <QFile>
+
+#include "Decl.h"
+#include "NavigationFixture.h"
+#include "StoredFiles.h"
+
+namespace {
+
+struct Call {
+    Call(const char *w, int32_t i = 0, const QString &k = QString(), const QString &t = QString(), const QString &a = QString())
+        : what(QString::fromUtf8(w)), id(i), key(k), type(t), anchor(a)
+    {
+    }
+    Call(const QString &w, int32_t i, const QString &k, const QString &t, const QString &a)
+        : what(w), id(i), key(k), type(t), anchor(a)
+    {
+    }
+    QString what;
+    int32_t id = 0;
+    QString key, type, anchor;
+    bool operator==(const Call &o) const
+    {
+        return what == o.what && id == o.id && key == o.key && type == o.type && anchor == o.anchor;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Call &c)
+{
+    return os << c.what.toStdString() << "(" << c.id << "," << c.key.toStdString() << "," << c.type.toStdString() << ","
+              << c.anchor.toStdString() << ")";
+}
+
+class InfoLinksTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        auto &h = InfoLinkHandler::hooks();
+        h.setPageComplete = [this](bool v) { calls.append(Call(v ? "complete" : "incomplete")); };
+        h.showNewStuff = [this] { calls.append(Call("newstuff")); };
+        h.webGO = [this](const QString &page, const QString &sel) { calls.append(Call("webGO", 0, page, sel)); };
+        h.InternetUpdates = [this] { calls.append(Call("inet")); };
+        h.FileUpdates = [this] { calls.append(Call("file")); };
+        h.docNavigate = [this](int32_t lid, const QString &tag, const QString &type, const QString &hash) {
+            calls.append(Call("docNavigate", lid, tag, type, hash));
+            return int16_t(1);
+        };
+        h.lastVersionOf = [](int32_t titid) { return titid * 10; };
+    }
+
+    // The calls one navigation makes, after the page-complete reset; cancel receives Cancel.
+    QList<Call> navigate(const QString &url, const QString &selector, bool *cancel = nullptr)
+    {
+        calls.clear();
+        bool c = false;
+        InfoLinkHandler::wbInfo_BeforeNavigate2(url, c, selector);
+        if (cancel)
+            *cancel = c;
+        EXPECT_FALSE(calls.isEmpty());
+        if (!calls.isEmpty()) {
+            EXPECT_EQ(calls.first().what, QStringLiteral("incomplete"));
+            calls.removeFirst();
+        }
+        return calls;
+    }
+
+    QString html(const QString &name) const { return Decl::getAppPath(QStringLiteral("HTML/") + name); }
+
+    QList<Call> calls;
+};
+
+} // namespace
+
+TEST_F(InfoLinksTest, EveryKindOfLink)
+{
+    const QString info = html(QStringLiteral("info.htm"));
+    const struct {
+        QString url;
+        QString selector;
+        bool cancel;
+        QList<Call> calls;
+    } cases[] = {
+        {"?loadver=123tp=1#top", "cats", true, {{"docNavigate", 123, "V123", "1", "top"}}},
+        {info + "?loadver=123tp=1#top", "info", true, {{"docNavigate", 123, "V123", "1", "top"}}},
+        {"?LOADVER=12TP=4#n5", "cats", true, {{"docNavigate", 12, "D12", "4", "n5"}}},
+        {"?loadtit=55tp=1#top", "cats", true, {{"docNavigate", 550, "V550", "1", "top"}}},
+        {"?loadtit=55tp=3#top", "cats", true, {{"docNavigate", 55, "D55", "3", "top"}}},
+        {"?loadtit=9tp=7#top", "cats", true, {{"docNavigate", 9, "D9", "7", "top"}}},
+        {"?loadver=123tp=1", "cats", true, {}},            // no anchor: nothing opens
+        {"?loadtit=55tp=1", "cats", true, {}},
+        {"?loadver=12xtp=1#top", "cats", true, {}},        // not a number
+        {"?loadver=99999999999tp=1#top", "cats", true, {}},
+        {"?loadver=tp=1#top", "cats", true, {}},
+        {"?xyz=5tp=1#top", "cats", true, {}},
+        {"", "cats", true, {}},
+        {"about:blank", "info", true, {}},
+        {info, "info", false, {}},
+        {html("INFO.HTM"), "info", true, {}},             // exact case ".htm" only
+        {html("help.htm") + "#manual", "help", false, {}},
+        {"help.htm#manual", "cats", false, {}},
+        {"file://" + info, "info", false, {}},
+        {"/etc/passwd.htm", "info", true, {}},             // outside the HTML folder
+        {html("../DB/x.htm"), "info", true, {}},
+        {"http://example.com/help.htm", "info", true, {}},
+        {info + "?newwin", "cats", true, {{"newstuff"}}},
+        {info + "?newwin", "info", true, {{"newstuff"}}},
+        {info + "?HowToUpdate", "info", true, {{"webGO", 0, "help.htm#manual", "help", ""}}},
+        {info + "?HowToUpdate", "help", true, {}},
+        {info + "?howtoupdate", "info", true, {}},
+        {info + "?UpdateInet", "info", true, {{"inet"}}},
+        {info + "?UpdateFile", "info", true, {{"file"}}},
+        {info + "?UpdateFile", "cats", true, {}},
+    };
+    for (const auto &c : cases) {
+        bool cancel = false;
+        EXPECT_EQ(navigate(c.url, c.selector, &cancel), c.calls) << c.url.toStdString();
+        EXPECT_EQ(cancel, c.cancel) << c.url.toStdString();
+    }
+}
+
+TEST_F(InfoLinksTest, StoredFormLinkOpensTheReader)
+{
+    installReader();
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    const QString file = StoredFiles::TempFolder() + QStringLiteral("/fdeklaracia-izbor.pdf");
+    EXPECT_EQ(navigate(QStringLiteral("?loadver=1tp=7#top"), QStringLiteral("cats")), QList<Call>{});
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{file});
+    EXPECT_TRUE(documentWindows().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(InfoLinksTest, StoredFormLinkMessages)
+{
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    navigate(QStringLiteral("?loadver=4242tp=7#top"), QStringLiteral("cats"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Не мога да отворя файла."));
+    EXPECT_EQ(messages[0].flags, modMsgBox::vbExclamation);
+
+    messages.clear();
+    desktop.defaultApp(QStringLiteral("gone.desktop"), QStringLiteral("/nonexistent/reader %f"), {QStringLiteral("application/pdf")});
+    navigate(QStringLiteral("?loadver=1tp=7#top"), QStringLiteral("cats"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Грешка при отварянето."));
+    EXPECT_EQ(messages[0].flags, modMsgBox::vbOKOnly);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Грешка"));
+    EXPECT_FALSE(QFile::exists(StoredFiles::TempFolder() + QStringLiteral("/fdeklaracia-izbor.pdf")));
+}
+
+TEST_F(InfoLinksTest, TitleLinkOfAnActOpensItsNewestVersion)
+{
+    InfoLinkHandler::hooks().docNavigate = nullptr;
+    InfoLinkHandler::hooks().lastVersionOf = nullptr;
+    bool cancel = false;
+    // Document 1 is the act whose versions are 1001 to 1003 in the demo library.
+    InfoLinkHandler::wbInfo_BeforeNavigate2(QStringLiteral("?loadtit=1tp=1#top"), cancel, QStringLiteral("cats"));
+    flushDeletes();
+    EXPECT_TRUE(cancel);
+    ASSERT_EQ(documentWindows().size(), 1);
+    EXPECT_EQ(documentWindows().first()->Tag,
+              QStringLiteral("V") + QString::number(frmDocument::GetDocLastVeridByTitid(1)));
+}
