@@ -369,6 +369,9 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
         }
     }
 
+    // A stop that came while the last batch ran still undoes the file.
+    if (failure == Outcome::Committed && m_host.stopRequested && m_host.stopRequested())
+        failure = Outcome::Stopped;
     file.close();
     QFile::remove(strFile);
 

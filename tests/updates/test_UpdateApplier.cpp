@@ -185,6 +185,17 @@ TEST_F(ApplierTest, StopRollsBackAtTheNextRecord)
     EXPECT_EQ(applied, 0);
 }
 
+TEST_F(ApplierTest, StopAfterTheLastRecordStillRollsBack)
+{
+    const QByteArray before = dbBytes();
+    stopAfter = 3;
+    StreamWriter w = stream();
+    for (int i = 0; i < 3; ++i)
+        w.record('q', QStringLiteral("dt WHERE id=%1").arg(i + 1));
+    EXPECT_FALSE(apply(w.bytes()));
+    EXPECT_EQ(dbBytes(), before);
+}
+
 struct BrokenStream {
     const char *label;
     QByteArray (*make)();
