@@ -2,10 +2,11 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "Cp1251.h"
+
+#include <cstdio>
 
 namespace mdCrypting {
 
@@ -76,7 +77,13 @@ QString EncodeDate(const QString &text)
     if (t.isEmpty())
         return QString();
     int y = 0, m = 0, d = 0;
-    const QStringList parts = t.split(QRegularExpression(QStringLiteral("[-.]")));
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i)
+        if (i == t.size() || t[i] == QLatin1Char('-') || t[i] == QLatin1Char('.')) {
+            parts.append(t.mid(from, i - from));
+            from = i + 1;
+        }
     if (parts.size() == 3) {
         const auto py = parseDigits(parts[0]), pm = parseDigits(parts[1]), pd = parseDigits(parts[2]);
         if (!py || !pm || !pd || parts[1].size() > 2 || parts[2].size() > 2)
@@ -122,7 +129,11 @@ QString DecodeDate(const QString &key, bool bLong)
     const QDate d = DateOfKey(key);
     if (!d.isValid())
         return QString();
-    return bLong ? LongDate(d) : d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (bLong)
+        return LongDate(d);
+    char buf[11];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return QString::fromLatin1(buf, 10);
 }
 
 QString LongDate(const QDate &date)

@@ -1,0 +1,65 @@
+// Reading settings and interface texts (one query per read) and the date key codec.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "clsOptions.h"
+#include "mdCrypting.h"
+
+namespace {
+
+// A program folder with a copy of the shipped user database.
+struct Home {
+    QTemporaryDir dir;
+    Home()
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/DB"));
+        QFile::copy(QStringLiteral(VARNIKOR_APP_DIR "/DB/UserDb.db"), dir.path() + QStringLiteral("/DB/UserDb.db"));
+        QFile(dir.path() + QStringLiteral("/DB/UserDb.db")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("VARNIKOR_HOME", dir.path().toUtf8());
+        ModStaticOptions::Release();
+    }
+    ~Home() { ModStaticOptions::Release(); }
+};
+
+void BM_ReadText(benchmark::State &state)
+{
+    Home h;
+    clsOptions &o = ModStaticOptions::GetOptions();
+    const QString key = QStringLiteral("TXT_MDI_RUSUREQUIT");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(o.DBProperty(key));
+}
+BENCHMARK(BM_ReadText);
+
+void BM_WriteSetting(benchmark::State &state)
+{
+    Home h;
+    clsOptions &o = ModStaticOptions::GetOptions();
+    int i = 0;
+    for (auto _ : state)
+        o.setDBProperty(QStringLiteral("OPT_Abr_TOP"), QString::number(++i));
+}
+BENCHMARK(BM_WriteSetting);
+
+void BM_DateKeyRoundTrip(benchmark::State &state)
+{
+    const QString d = QStringLiteral("2005-08-23");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mdCrypting::DecodeDate(mdCrypting::EncodeDate(d)));
+}
+BENCHMARK(BM_DateKeyRoundTrip);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
