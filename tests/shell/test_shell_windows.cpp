@@ -71,3 +71,9 @@ TEST(ShellWindows, SearchTitleOfAVersion)
     EXPECT_EQ(frmSearch::GetDocTitleByid(vid), (*row)["tt"]);
     EXPECT_EQ(frmSearch::GetDocTitleByid(-5), QStringLiteral("id = -5"));
 }
+
+TEST(ShellWindows, QtDialogsSpeakBulgarian)
+{
+    modMain::installTranslations();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отказ"));
+}
