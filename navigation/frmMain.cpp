@@ -1,0 +1,713 @@
+#include "frmMain.h"
+
+#include "Clock.h"
+#include "Decl.h"
+#include "DocumentHooks.h"
+#include "HtmlView.h"
+#include "InfoPages.h"
+#include "ProgramState.h"
+#include "StoredFiles.h"
+#include "WBCustomizer.h"
+#include "cDB.h"
+#include "cRecordSet.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+#include "frmMDIForm.h"
+#include "frmSearch.h"
+#include "frmSplash.h"
+#include "mdCrypting.h"
+#include "modMsgBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+QPointer<frmMain> g_instance;
+frmMain::DocNavigateHook g_docNavigate;
+frmMain::LinkHook g_linkHook;
+std::function<int16_t(HtmlView *)> g_openInWord;
+std::function<int16_t(const QString &)> g_openInAR;
+std::function<void()> g_automaticUpdates;
+std::function<void()> g_endProgram;
+std::function<void(HtmlView *)> g_find;
+
+// Design places, in pixels (15 twips each).
+constexpr int kTabTop = 8;         // TabStrip1 top
+constexpr int kTabWidth = 200;     // TabStrip1 width
+constexpr int kSplitWidth = 4;     // Frame1 width
+constexpr int kSplitMin = 100;     // the splitter moves freely between these edges
+constexpr int kSplitMax = 450;
+// The longest wait for a page to be filled; the browser fills pages before it returns.
+constexpr int kPageWaitMs = 10000;
+
+QString option(const QString &key) { return ModStaticOptions::GetOptions().DBProperty(key); }
+
+void setOption(const QString &key, const QString &value) { ModStaticOptions::GetOptions().setDBProperty(key, value); }
+
+// The splitter: reports the mouse to the window.
+class SplitterBar : public QWidget {
+public:
+    SplitterBar(QWidget *parent, std::function<void(QMouseEvent *, int)> handler)
+        : QWidget(parent), m_handler(std::move(handler))
+    {
+        setObjectName(QStringLiteral("Frame1"));
+        setCursor(Qt::SplitHCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override { m_handler(e, 0); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_handler(e, 1); }
+    void mouseReleaseEvent(QMouseEvent *e) override { m_handler(e, 2); }
+
+private:
+    std::function<void(QMouseEvent *, int)> m_handler;
+};
+
+// A key's Windows virtual key code as the original window saw it; 0 for keys below 32
+// (Backspace, Tab, Enter, Shift, Ctrl, Alt, Pause, Caps Lock, Esc) and unknown keys.
+int virtualKey(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return k;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    // Punctuation and the keys of other alphabets have codes above 32 as well.
+    return (!e->text().isEmpty() && e->text().at(0).unicode() >= 32) ? 186 : 0;
+}
+
+} // namespace
+
+frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Инфо прозорец"));
+    g_instance = this;
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(true);
+    TabStrip1->setUsesScrollButtons(true);
+    tvCats = new CategoryTreeView(this);
+    Frame1 = new SplitterBar(this, [this](QMouseEvent *e, int what) {
+        const int x = int(e->position().x());
+        if (what == 0 && e->button() == Qt::LeftButton) {
+            bSplitDragging = true;
+            lSplitGrabX = x;
+        } else if (what == 1 && bSplitDragging) {
+            const int L = Frame1->x();
+            if ((L >= kSplitMin && L <= kSplitMax) || (L < kSplitMin && lSplitGrabX < x) || (L > kSplitMax && lSplitGrabX > x))
+                applySplitter(L + x - lSplitGrabX);
+        } else if (what == 2) {
+            bSplitDragging = false;
+        }
+    });
+    wbInfo = new HtmlView(this);
+    wbInfo->setObjectName(QStringLiteral("wbInfo"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(Clock::interval(500));
+    connect(Timer1, &QTimer::timeout, this, &frmMain::animateLoadingCaption);
+
+    TabStrip1->setGeometry(0, kTabTop, kTabWidth, 337);
+    Frame1->setGeometry(kTabWidth, kTabTop, kSplitWidth, 433);
+    wbInfo->setGeometry(kTabWidth + kSplitWidth, kTabTop, 301, 153);
+    resize(500, 450);
+
+    connect(wbInfo, &HtmlView::BeforeNavigate2, this, &frmMain::wbInfo_BeforeNavigate2);
+    connect(wbInfo->Document(), &HtmlDocument::oncontextmenu, this, [this](bool &r) { r = doc_oncontextmenu(); });
+    connect(wbInfo->Document(), &HtmlDocument::onselectstart, this, [this](bool &r) { r = doc_onselectstart(); });
+    connect(wbInfo, &HtmlView::DocumentComplete, this, [this](const QString &) { onDocumentComplete(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { fillTabTree(); });
+    connect(tvCats, &CategoryTreeView::mouseButtonDown, this, [this](Qt::MouseButton b) {
+        bLeftButtonDown = b == Qt::LeftButton;
+        if (!bLeftButtonDown) {
+            QTreeWidgetItem *cur = tvCats->currentItem();
+            oNodeAtOtherButton = cur ? cur->data(0, CategoryTreeView::KeyRole).toString() : QString();
+        }
+    });
+    connect(tvCats, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it, int) { onNodeClick(it); });
+    connect(tvCats, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *, int) {
+        if (bLeftButtonDown)
+            onNodeClick(tvCats->currentItem());
+        else
+            restoreOtherButtonNode();
+    });
+    connect(tvCats, &QTreeWidget::itemExpanded, this, &frmMain::onExpand);
+    connect(tvCats, &QTreeWidget::itemCollapsed, this, &frmMain::onCollapse);
+    // Keys typed anywhere in the window lead to the search (the window previews keys).
+    tvCats->installEventFilter(this);
+    TabStrip1->installEventFilter(this);
+    installEventFilter(this);
+}
+
+frmMain::~frmMain()
+{
+    // The customizer watches the browser: it goes before the browser does.
+    if (wbCustomizer) {
+        wbCustomizer->Attach(nullptr);
+        delete wbCustomizer;
+        wbCustomizer = nullptr;
+    }
+    DocumentHooks::instance().stopLoadingTimer = nullptr;
+}
+
+frmMain *frmMain::instance() { return g_instance; }
+
+void frmMain::Install()
+{
+    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
+}
+
+void frmMain::setDocNavigateHook(DocNavigateHook hook) { g_docNavigate = std::move(hook); }
+void frmMain::setLinkHook(LinkHook hook) { g_linkHook = std::move(hook); }
+void frmMain::setOpenInWordHook(std::function<int16_t(HtmlView *)> hook) { g_openInWord = std::move(hook); }
+void frmMain::setOpenInARHook(std::function<int16_t(const QString &)> hook) { g_openInAR = std::move(hook); }
+void frmMain::setAutomaticUpdatesHook(std::function<void()> hook) { g_automaticUpdates = std::move(hook); }
+void frmMain::setEndProgramHook(std::function<void()> hook) { g_endProgram = std::move(hook); }
+void frmMain::setFindHook(std::function<void(HtmlView *)> hook) { g_find = std::move(hook); }
+
+cDB *frmMain::db() const
+{
+    cDB *d = ProgramState::instance().oDB;
+    return d ? d : ModStaticOptions::GetOptions().DB();
+}
+
+QString frmMain::criticalStartupText(const QString &lastError)
+{
+    return QStringList{QStringLiteral("Проблем при стартирането на Варникрор 5"),
+                       QStringLiteral("Възможно е програмата да е била затворена неправилно. "),
+                       QStringLiteral("Моля рестартирайте компютъра си."), QStringLiteral("Грешка # 9"), lastError}
+        .join(QStringLiteral("\r\n"));
+}
+
+// --- load ------------------------------------------------------------------------------
+
+bool frmMain::onLoad()
+{
+    // A failure in the load runs it again, seven attempts in all.
+    QString error;
+    for (int attempt = 0; attempt < 7; ++attempt) {
+        try {
+            error.clear();
+            if (loadOnce(error))
+                return true;
+            if (error.isEmpty())   // the base has no State Gazette issue: no retry
+                break;
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCoreApplication::processEvents();
+    }
+    const QString text = criticalStartupText(error);
+    QTextStream(stderr) << "Критична грешка: " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
+    modMsgBox::MessageBox(text, modMsgBox::vbCritical | modMsgBox::vbOKOnly, QStringLiteral("Критична грешка"));
+    if (g_endProgram) {
+        g_endProgram();
+    } else {
+        // The main window is still loading: it closes once its load has returned.
+        QTimer::singleShot(0, qApp, [] {
+            if (frmMDIForm *m = frmMDIForm::instance())
+                m->ExitProgram();
+            QCoreApplication::exit(1);
+        });
+    }
+    return false;
+}
+
+bool frmMain::loadOnce(QString &error)
+{
+    restoreSplitter();
+    oFontDlg().SetToForm(this, QString(), false);
+    setInfoCaption();
+    tvCats->Tag = QStringLiteral("info");
+
+    if (!wbCustomizer) {
+        wbCustomizer = new WBCustomizer(this);
+        connect(wbCustomizer, &WBCustomizer::OnAcceleratorDown, this, &frmMain::wbCustomizer_OnAcceleratorDown);
+        connect(wbCustomizer, &WBCustomizer::OnContextMenu, this, &frmMain::wbCustomizer_OnContextMenu);
+    }
+    wbCustomizer->Attach(wbInfo);
+    wbCustomizer->SetSwitch(false);
+    wbCustomizer->EnableAccelerator(70, 17, true);
+    wbCustomizer->EnableAccelerator(78, 17, false);
+    wbCustomizer->EnableAccelerator(79, 17, false);
+    wbCustomizer->EnableAccelerator(116, 0, false);
+
+    // Without a State Gazette issue the base is unusable.
+    cDB *d = db();
+    if (!d || d->DB_Handle == 0 || !d->GetSingleRow(QStringLiteral("SELECT dv, vtd FROM dv ORDER BY vtd DESC"), std::nullopt, false)) {
+        error = d && d->DB_Handle != 0 ? QString() : (d ? d->LastDBError() : QString());
+        return false;
+    }
+
+    DocumentHooks::instance().stopLoadingTimer = [self = QPointer<frmMain>(this)] {
+        if (self)
+            self->Timer1->stop();
+    };
+    if (frmMDIForm *m = frmMDIForm::instance()) {
+        if (!m_navConnected) {
+            for (int i = 0; i < 4; ++i)
+                if (m->cmdNav[i])
+                    connect(m->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+            m_navConnected = true;
+        }
+        if (m->mdiArea)
+            connect(m->mdiArea, &QMdiArea::subWindowActivated, this,
+                    [this](QMdiSubWindow *w) {
+                        if (w && w == subWindow())
+                            onActivated();
+                    },
+                    Qt::UniqueConnection);
+    }
+
+    webGO(QStringLiteral("info.htm"), QString());
+    fillTabs();
+
+    QCoreApplication::processEvents();
+    if (frmSplash *s = frmSplash::current())
+        s->unload();
+    QCoreApplication::processEvents();
+
+    QCoreApplication::processEvents();
+    if (g_automaticUpdates && option(QStringLiteral("AutomaticUpdates")).trimmed().toInt() != 0)
+        g_automaticUpdates();
+    return true;
+}
+
+void frmMain::setInfoCaption() { setWindowTitle(option(QStringLiteral("TXT_MAIN_TITLE"))); }
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    VForm::showEvent(event);
+    if (!m_framed && subWindow()) {
+        // A borderless background page that stays at the back of the main window.
+        m_framed = true;
+        QMdiSubWindow *sub = subWindow();
+        sub->setProperty("infoWindow", true);
+        sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+        sub->setSystemMenu(nullptr);
+        sub->show();
+        sub->lower();
+    }
+}
+
+// --- tabs and tree ---------------------------------------------------------------------
+
+void frmMain::fillTabs()
+{
+    auto rs = db()->ExecQuery(QStringLiteral("SELECT cs.nm AS nm, rid, ae FROM cts LEFT JOIN cs ON rid=cs.id ORDER BY ae DESC"),
+                              false);
+    {
+        const QSignalBlocker block(TabStrip1);
+        while (TabStrip1->count() > 0)
+            TabStrip1->removeTab(0);
+    }
+    if (!rs)
+        return;
+    int select = -1;
+    {
+        const QSignalBlocker block(TabStrip1);
+        for (const cDBRow &row : rs->Rows()) {
+            const QString rid = row[QStringLiteral("rid")].trimmed();
+            const int i = TabStrip1->addTab(row[QStringLiteral("nm")]);
+            TabStrip1->setTabData(i, rid);
+            const QString stored = option(QStringLiteral("OPT_MAIN_DEFAULT_TAB")).trimmed();
+            if (stored.isEmpty() ? row[QStringLiteral("ae")] == QLatin1String("Y") : rid == stored)
+                select = i;
+        }
+    }
+    if (select < 0)
+        select = 0;
+    if (TabStrip1->currentIndex() == select)
+        fillTabTree();
+    else
+        TabStrip1->setCurrentIndex(select);   // fills the tree
+}
+
+QString &frmMain::selectedList()
+{
+    const int i = TabStrip1->currentIndex();
+    return (i >= 0 && TabStrip1->tabText(i) == QStringLiteral("По тематика")) ? sExpandedTopics : sExpandedOthers;
+}
+
+void frmMain::fillTabTree()
+{
+    const int i = TabStrip1->currentIndex();
+    tvCats->clear();
+    if (i < 0)
+        return;
+    bool ok = false;
+    const int32_t root = TabStrip1->tabData(i).toString().toInt(&ok);
+    if (!ok)
+        return;
+    fillTreeMegaFast(tvCats, root, selectedList());
+}
+
+void frmMain::fillTreeMegaFast(CategoryTreeView *oTV, int32_t lid, QString &sList)
+{
+    if (cDB *d = db())
+        CategoryTree::fillTreeMegaFast(*d, oTV, lid, sList);
+}
+
+void frmMain::restoreOtherButtonNode()
+{
+    if (QTreeWidgetItem *n = tvCats->node(oNodeAtOtherButton))
+        tvCats->setCurrentItem(n);
+}
+
+void frmMain::onExpand(QTreeWidgetItem *node)
+{
+    if (!bLeftButtonDown) {
+        restoreOtherButtonNode();
+        return;
+    }
+    const QString tag = node->data(0, CategoryTreeView::TagRole).toString();
+    if (!tag.isEmpty())
+        CategoryTree::addExpanded(selectedList(), tag);
+    if (node->parent())
+        node->setIcon(0, CategoryTreeView::image(QStringLiteral("Opened")));
+}
+
+void frmMain::onCollapse(QTreeWidgetItem *node)
+{
+    if (!bLeftButtonDown) {
+        restoreOtherButtonNode();
+        return;
+    }
+    const QString tag = node->data(0, CategoryTreeView::TagRole).toString();
+    if (!tag.isEmpty())
+        CategoryTree::removeExpanded(selectedList(), tag);
+    if (node->parent())
+        node->setIcon(0, CategoryTreeView::image(QStringLiteral("Closed")));
+}
+
+void frmMain::onNodeClick(QTreeWidgetItem *node)
+{
+    if (!bLeftButtonDown) {
+        restoreOtherButtonNode();
+        return;
+    }
+    if (!node)
+        return;
+    setNavigation(false);
+    if (!node->parent()) {
+        node->setExpanded(true);
+        return;
+    }
+    if (node->childCount() > 0)
+        return;
+    iNavPos = 0;
+    iCount = 0;
+    tvCats->Tag = node->data(0, CategoryTreeView::KeyRole).toString().mid(1);
+    webGO(QStringLiteral("blanklist.htm"), QString());
+}
+
+// --- pages -----------------------------------------------------------------------------
+
+void frmMain::webGO(const QString &sFile, const QString &sTag)
+{
+    if (sFile.trimmed().isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!sTag.isEmpty())
+        tvCats->Tag = sTag;
+    // The half-built page is never seen.
+    wbInfo->setUpdatesEnabled(false);
+    if (HtmlDocument *doc = wbInfo->Document(); doc && !doc->bodyInnerHTML().isEmpty())
+        doc->setBodyInnerHTML(QString());
+    QPointer<frmMain> self(this);
+    bPageComplete = false;
+    wbInfo->Navigate2(Decl::getAppPath(QStringLiteral("HTML/") + sFile), mdCrypting::RandomCode(4),
+                      QStringLiteral("Cache: Pragma=0"));
+    // The browser fills the page before it returns; the wait is bounded all the same.
+    QElapsedTimer waited;
+    waited.start();
+    while (self && !bPageComplete && waited.elapsed() < kPageWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (self) {
+        bPageComplete = true;
+        wbInfo->setUpdatesEnabled(true);
+        wbInfo->update();
+    }
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel)
+{
+    bPageComplete = false;
+    if (g_linkHook) {
+        g_linkHook(this, URL, Cancel);
+        return;
+    }
+    // Page files load; everything else is left to the link handler.
+    Cancel = !(URL.endsWith(QLatin1String(".htm")) || URL.contains(QLatin1String("help.htm"), Qt::CaseInsensitive));
+}
+
+void frmMain::onDocumentComplete()
+{
+    HtmlDocument *doc = wbInfo->Document();
+    if (!doc || !doc->hasBody()) {
+        bPageComplete = true;
+        return;
+    }
+    const QString selector = tvCats->Tag;
+    const QString fontName = oFontDlg().FontName();
+    doc->setBodyInnerHTML(InfoPages::ReplaceNoCase(doc->bodyInnerHTML(), QStringLiteral("[myfont]"), fontName));
+    if (selector == QLatin1String("info")) {
+        fillInfoPage();
+    } else if (selector != QLatin1String("help")) {
+        bool ok = false;
+        const int32_t cat = selector.toInt(&ok);
+        if (ok)
+            fillCategoryPage(cat);
+    }
+    doc->setTitle(QString());
+    doc->setBodyTitle(QString());
+    wbInfo->setToolTip(QString());
+    bPageComplete = true;
+}
+
+void frmMain::fillInfoPage()
+{
+    HtmlDocument *doc = wbInfo->Document();
+    doc->setBodyScroll(QStringLiteral("auto"));
+    const InfoPages::StartPage page = InfoPages::FillInfoPage(*db(), doc->bodyInnerHTML(), InfoPages::DateFilter::current(),
+                                                             Clock::today(), option(QStringLiteral("TXT_NAME")));
+    if (!page.caption.isEmpty())
+        if (QWidget *m = VForm::mainWindow())
+            m->setWindowTitle(page.caption);
+    doc->setBodyInnerHTML(page.body);
+}
+
+void frmMain::fillCategoryPage(int32_t iCat)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HtmlDocument *doc = wbInfo->Document();
+    doc->setBodyScroll(QStringLiteral("auto"));
+    doc->setBodyInnerHTML(InfoPages::CategoryPage(*db(), iCat, iNavPos, iCount, InfoPages::DateFilter::current(),
+                                                  option(QStringLiteral("TXT_MAIN_NAV")), doc->bodyInnerHTML()));
+    setNavigation(true);
+    QApplication::restoreOverrideCursor();
+}
+
+QString frmMain::getTitles(int32_t iCat)
+{
+    return InfoPages::getTitles(*db(), iCat, iNavPos, iCount, InfoPages::DateFilter::current(),
+                                option(QStringLiteral("TXT_MAIN_NAV")));
+}
+
+// --- paging ----------------------------------------------------------------------------
+
+void frmMain::setNavigation(bool bShow)
+{
+    frmMDIForm *m = frmMDIForm::instance();
+    if (!m)
+        return;
+    const InfoPaging::Enabled e = InfoPaging::EnabledButtons(iNavPos, iCount);
+    const bool enabled[4] = {e.first, e.previous, e.next, e.last};
+    for (int i = 0; i < 4; ++i) {
+        if (!m->cmdNav[i])
+            continue;
+        m->cmdNav[i]->setVisible(bShow);
+        if (bShow)
+            m->cmdNav[i]->setEnabled(enabled[i]);
+    }
+}
+
+void frmMain::cmdNav_Click(int i)
+{
+    iNavPos = InfoPaging::AfterClick(i, iNavPos, iCount);
+    webGO(QStringLiteral("blanklist.htm"), QString());
+}
+
+// --- layout ----------------------------------------------------------------------------
+
+int frmMain::splitterLeft() const { return Frame1->x(); }
+
+void frmMain::restoreSplitter()
+{
+    bool ok = false;
+    const double left = option(QStringLiteral("OPT_WinSplit")).trimmed().toDouble(&ok);
+    if (ok)
+        applySplitter(int(left));
+}
+
+void frmMain::applySplitter(int left)
+{
+    Frame1->move(left, Frame1->y());
+    Frame1->update();
+    TabStrip1->resize(left, TabStrip1->height());
+    tvCats->resize(std::max(0, left - 8), tvCats->height());
+    wbInfo->move(left + Frame1->width(), wbInfo->y());
+    wbInfo->resize(std::max(1, width() - wbInfo->x()), wbInfo->height());
+    iBrowserWidth = wbInfo->width();
+    iBrowserHeight = wbInfo->height();
+}
+
+void frmMain::layoutPanes()
+{
+    const int W = width(), H = height();
+    wbInfo->setGeometry(wbInfo->x(), wbInfo->y(), std::max(1, W - wbInfo->x()), std::max(1, H - TabStrip1->y() - 22));
+    iBrowserWidth = wbInfo->width();
+    iBrowserHeight = wbInfo->height();
+    const int h = std::max(1, H - TabStrip1->y() - 15);
+    const int tabH = TabStrip1->sizeHint().height();
+    TabStrip1->setGeometry(0, kTabTop, Frame1->x(), tabH);
+    tvCats->setGeometry(4, kTabTop + tabH + 4, std::max(0, Frame1->x() - 8), std::max(h, 100) - tabH - 16);
+    Frame1->setGeometry(Frame1->x(), kTabTop, kSplitWidth, h);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    layoutPanes();
+}
+
+// --- keys, activation, caption ---------------------------------------------------------
+
+void frmMain::getSearch(int16_t nKey)
+{
+    frmSearch *s = frmSearch::instance();
+    if (!s)
+        return;
+    if (nKey != 0 && s->txtSearch)
+        s->txtSearch->setCursorPosition(int(s->txtSearch->text().size()));
+    frmSearch::ShowSearch();
+}
+
+bool frmMain::handleKey(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QString text = e->text();
+    const bool printable = !text.isEmpty() && text.at(0).unicode() >= 32 && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable) {
+        // The typed character goes on in the search box.
+        getSearch(int16_t(text.at(0).unicode()));
+        if (frmSearch *s = frmSearch::instance(); s && s->txtSearch)
+            s->txtSearch->insert(text);
+        return true;
+    }
+    if (mods == Qt::NoModifier && virtualKey(e) >= 32)
+        getSearch(int16_t(virtualKey(e)));
+    return false;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == tvCats || watched == TabStrip1 || watched == this))
+        return handleKey(static_cast<QKeyEvent *>(event));
+    return VForm::eventFilter(watched, event);
+}
+
+void frmMain::wbCustomizer_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool &bCancel)
+{
+    if (nKeyCode == 70 && nVirtExtKey == 16) {
+        bCancel = true;
+        if (g_find)
+            g_find(wbInfo);
+        return;
+    }
+    bCancel = false;
+}
+
+void frmMain::onActivated()
+{
+    if (DocumentHooks::instance().setProfile)
+        DocumentHooks::instance().setProfile(false);
+    frmMDIForm *m = frmMDIForm::instance();
+    if (!bActivatedBefore) {
+        bActivatedBefore = true;
+        if (m)
+            m->setMainToBottom(false);
+    } else if (m) {
+        m->setMainToBottom(true);
+    }
+}
+
+void frmMain::animateLoadingCaption()
+{
+    QMdiArea *area = VForm::mainArea();
+    QMdiSubWindow *sub = area ? area->currentSubWindow() : nullptr;
+    auto *w = sub ? qobject_cast<VForm *>(sub->widget()) : nullptr;
+    if (!w || w->className() != QLatin1String("frmDocument"))
+        return;
+    QString caption = w->windowTitle();
+    if (caption.endsWith(QLatin1String("...")))
+        caption.chop(2);
+    else
+        caption += QLatin1Char('.');
+    w->setWindowTitle(caption);
+}
+
+// --- opener and stored files -----------------------------------------------------------
+
+int16_t frmMain::docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, QString &sKeyword)
+{
+    if (!g_docNavigate)
+        return 0;
+    return g_docNavigate(this, lid, sTag, sType, hash, sKeyword);
+}
+
+QString frmMain::getOutOfDB(int32_t lid)
+{
+    cDB *d = db();
+    if (!d)
+        return QString();
+    const QString path = StoredFiles::getOutOfDB(*d, lid);
+    if (!path.isEmpty())
+        QCoreApplication::processEvents();
+    return path;
+}
+
+int16_t frmMain::openInWord(HtmlView *browser) { return g_openInWord ? g_openInWord(browser) : 0; }
+
+int16_t frmMain::openInAR(const QString &sPath) { return g_openInAR ? g_openInAR(sPath) : 0; }
+
+// --- close -----------------------------------------------------------------------------
+
+bool frmMain::onQueryUnload()
+{
+    setOption(QStringLiteral("OPT_WinSplit"), QString::number(splitterLeft()));
+    const int i = TabStrip1->currentIndex();
+    if (i >= 0)
+        setOption(QStringLiteral("OPT_MAIN_DEFAULT_TAB"), TabStrip1->tabData(i).toString());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void frmMain::onUnload()
+{
+    Timer1->stop();
+    if (wbCustomizer)
+        wbCustomizer->Attach(nullptr);
+    DocumentHooks::instance().stopLoadingTimer = nullptr;
+    setNavigation(false);
+}

@@ -1,0 +1,214 @@
+// The info window on the demo library: load, tabs, tree, pages, paging, splitter, failures.
+#include <gtest/gtest.h>
+
+#include "HtmlView.h"
+#include "ProgramState.h"
+#include "TestHome.h"
+#include "clsOptions.h"
+#include "frmMain.h"
+#include "frmSearch.h"
+#include "modMsgBox.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+class InfoWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ModStaticOptions::Release();
+        ProgramState::instance().reset();
+        ProgramState::instance().oDB = ModStaticOptions::GetOptions().DB();
+        modMsgBox::setInterceptor([this](const QString &text, int flags, const QString &title) {
+            messages << title + QStringLiteral(": ") + text;
+            (void)flags;
+            return int(modMsgBox::vbOK);
+        });
+        frmMain::setEndProgramHook([this] { ++ended; });
+    }
+    void TearDown() override
+    {
+        if (w)
+            delete w.data();
+        frmMain::setEndProgramHook(nullptr);
+        modMsgBox::setInterceptor(nullptr);
+        ProgramState::instance().reset();
+        ModStaticOptions::Release();
+    }
+    frmMain *open()
+    {
+        w = new frmMain();
+        w->resize(900, 600);
+        EXPECT_TRUE(w->load());
+        return w;
+    }
+    QString body() const { return w->wbInfo->Document()->bodyInnerHTML(); }
+    void click(const QString &key)
+    {
+        QTreeWidgetItem *n = w->tvCats->node(key);
+        ASSERT_NE(n, nullptr) << key.toStdString();
+        w->tvCats->setCurrentItem(n);
+        emit w->tvCats->itemClicked(n, 0);
+    }
+    void drag(int fromX, int toX)
+    {
+        QWidget *bar = w->Frame1;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, 5), bar->mapToGlobal(QPointF(fromX, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(toX, 5), bar->mapToGlobal(QPointF(toX, 5)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, 5), bar->mapToGlobal(QPointF(toX, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
+    }
+
+    TestHome home{TestHome::Demo};
+    QPointer<frmMain> w;
+    QStringList messages;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(InfoWindowTest, LoadShowsTheStartPageTabsAndTree)
+{
+    open();
+    EXPECT_EQ(w->windowTitle(), ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MAIN_TITLE")));
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("info"));
+    ASSERT_EQ(w->TabStrip1->count(), 3);
+    EXPECT_EQ(w->TabStrip1->tabText(w->TabStrip1->currentIndex()), QStringLiteral("По тематика"));
+    ASSERT_EQ(w->tvCats->topLevelItemCount(), 1);
+    EXPECT_EQ(w->tvCats->topLevelItem(0)->text(0), QStringLiteral("По тематика"));
+    EXPECT_NE(w->tvCats->node(QStringLiteral("N15")), nullptr);
+    EXPECT_EQ(w->tvCats->node(QStringLiteral("N101")), nullptr) << "another tab's category";
+    // The start page: markers replaced, the reminder cut (the demo's last update is recent).
+    const QString b = body();
+    EXPECT_FALSE(b.contains(QStringLiteral("[new]"), Qt::CaseInsensitive));
+    EXPECT_FALSE(b.contains(QStringLiteral("[myfont]"), Qt::CaseInsensitive));
+    EXPECT_FALSE(b.contains(QStringLiteral("[startexp]"), Qt::CaseInsensitive));
+    EXPECT_TRUE(b.contains(QStringLiteral("href=\"newwin\"")));
+    EXPECT_TRUE(b.contains(QStringLiteral("Демонстрационна библиотека")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(InfoWindowTest, LeafListsItsTitlesAndPages)
+{
+    open();
+    click(QStringLiteral("N15"));   // the court decisions: 45 titles
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("15"));
+    EXPECT_EQ(w->iNavPos, 0);
+    EXPECT_EQ(w->iCount, 45);
+    QString b = body();
+    EXPECT_TRUE(b.contains(QStringLiteral("<TH>Съдебна практика по данъчни дела</TH>")));
+    EXPECT_EQ(b.count(QStringLiteral("class=\"lst\"")), 40);
+    EXPECT_TRUE(b.contains(QStringLiteral("?loadver=3")));
+    w->cmdNav_Click(2);
+    EXPECT_EQ(w->iNavPos, 40);
+    EXPECT_EQ(body().count(QStringLiteral("class=\"lst\"")), 5);
+    EXPECT_EQ(w->iCount, 45);
+    // A root re-expands and loads nothing.
+    w->tvCats->topLevelItem(0)->setExpanded(false);
+    click(QStringLiteral("N1"));
+    EXPECT_TRUE(w->tvCats->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("15"));
+}
+
+TEST_F(InfoWindowTest, CategoryPastSixteenBitsAndTabChoice)
+{
+    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_MAIN_DEFAULT_TAB"), QStringLiteral("40000"));
+    open();
+    EXPECT_EQ(w->TabStrip1->tabText(w->TabStrip1->currentIndex()), QStringLiteral("Счетоводство"));
+    click(QStringLiteral("N40005"));
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("40005"));
+    EXPECT_TRUE(body().contains(QStringLiteral("docs-can.gif")));   // the repealed act
+    EXPECT_EQ(w->iCount, 1);
+}
+
+TEST_F(InfoWindowTest, PagesLoadWithoutWaitingAndMissingFilesSaySo)
+{
+    open();
+    w->webGO(QString(), QStringLiteral("help"));
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("info")) << "an empty file name changes nothing";
+    w->webGO(QStringLiteral("help.htm#manual"), QStringLiteral("help"));
+    EXPECT_TRUE(w->pageComplete());
+    EXPECT_TRUE(body().contains(QStringLiteral("name=\"manual\"")));
+    EXPECT_FALSE(body().contains(QStringLiteral("[myfont]"), Qt::CaseInsensitive));
+    w->webGO(QStringLiteral("missing.htm"), QStringLiteral("info"));
+    EXPECT_TRUE(w->pageComplete());
+    EXPECT_FALSE(w->wbInfo->Document()->bodyInnerText().trimmed().isEmpty());
+}
+
+TEST_F(InfoWindowTest, SplitterKeepsItsLimitsAndIsStored)
+{
+    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_WinSplit"), QStringLiteral("abc"));
+    open();
+    EXPECT_EQ(w->splitterLeft(), 200);
+    // Moving left stops once the edge is below 100; moving right again is applied.
+    drag(2, -95);
+    EXPECT_EQ(w->splitterLeft(), 103);
+    drag(2, -10);
+    EXPECT_EQ(w->splitterLeft(), 91);
+    drag(2, -10);
+    EXPECT_EQ(w->splitterLeft(), 91);
+    drag(2, 30);
+    EXPECT_EQ(w->splitterLeft(), 119);
+    EXPECT_EQ(w->wbInfo->x(), 119 + w->Frame1->width());
+    w->TabStrip1->setCurrentIndex(1);
+    ASSERT_TRUE(w->unload());
+    EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QStringLiteral("OPT_WinSplit")), QStringLiteral("119"));
+    EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QStringLiteral("OPT_MAIN_DEFAULT_TAB")), QStringLiteral("100"));
+    QCoreApplication::processEvents();
+    // The stored edge comes back.
+    open();
+    EXPECT_EQ(w->splitterLeft(), 119);
+}
+
+TEST_F(InfoWindowTest, TypingInTheTreeLeadsToTheSearch)
+{
+    open();
+    w->tvCats->setFocus();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("д"));
+    QCoreApplication::sendEvent(w->tvCats, &key);
+    frmSearch *s = frmSearch::instance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->txtSearch->text().endsWith(QStringLiteral("д")));
+    EXPECT_EQ(s->txtSearch->cursorPosition(), s->txtSearch->text().size());
+    s->bGoClose = true;
+    s->unload();
+}
+
+TEST(InfoWindowStart, EmptyIssueTableStopsTheProgram)
+{
+    TestHome home(TestHome::Empty);
+    ModStaticOptions::Release();
+    ProgramState::instance().reset();
+    ProgramState::instance().oDB = ModStaticOptions::GetOptions().DB();
+    QStringList messages;
+    int ended = 0;
+    modMsgBox::setInterceptor([&](const QString &text, int flags, const QString &title) {
+        messages << title + QStringLiteral("|") + text;
+        EXPECT_EQ(flags & 0xF0, int(modMsgBox::vbCritical));
+        return int(modMsgBox::vbOK);
+    });
+    frmMain::setEndProgramHook([&] { ++ended; });
+    {
+        auto *w = new frmMain();
+        QPointer<frmMain> guard(w);
+        EXPECT_FALSE(w->load());
+        QCoreApplication::processEvents();
+        delete guard.data();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Критична грешка|Проблем при стартирането на Варникрор 5\r\n")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nГрешка # 9\r\n")));
+    EXPECT_EQ(ended, 1);
+    frmMain::setEndProgramHook(nullptr);
+    modMsgBox::setInterceptor(nullptr);
+    ProgramState::instance().reset();
+    ModStaticOptions::Release();
+}
