@@ -17,6 +17,7 @@
 #include <string>
 
 #include "PackageProducer.h"
+#include "Cp1251.h"
 #include "PackageRun.h"
 #include "cDB.h"
 
@@ -33,6 +34,8 @@ struct Workload {
     qint64 oneMember = 0;
     qint64 fourMember = 0;
     qint64 packageBytes = 0;
+    QString bigPackage;
+    qint64 bigMember = 0;
 };
 
 QString statement(int i)
@@ -96,6 +99,24 @@ Workload &workload()
         }
         wl->fourPackage = root + QStringLiteral("/four.vud");
         producer::writeFile(wl->fourPackage, four.bytes());
+
+        // One stored file of 20 MB in one statement, as a large PDF form arrives.
+        QString bd;
+        bd.reserve(20'000'000);
+        uint32_t x = 7;
+        while (bd.size() < 20'000'000) {
+            x = x * 1103515245u + 12345u;
+            const unsigned char b = static_cast<unsigned char>(x >> 24);
+            if (b == 0 || b == '%' || b == '\'' || b == 0x98)
+                continue;
+            bd.append(Cp1251::ToUnicode(b));
+        }
+        producer::StreamWriter big(5, 6, UpdateApplier::kDefaultKeyModulus);
+        big.header(QStringLiteral("start"), QStringLiteral("1|c215l"));
+        big.record('c', QStringLiteral("bf (id, nm, tid, tp, bd) VALUES (1, 'form.pdf', 1, 'p', '") + bd + QStringLiteral("')"));
+        wl->bigMember = big.bytes().size();
+        wl->bigPackage = root + QStringLiteral("/big.vud");
+        producer::writeFile(wl->bigPackage, producer::ZipWriter().add("u1.upd", big.bytes(), true).bytes());
         return wl;
     }();
     return *w;
@@ -209,8 +230,23 @@ void BM_PeakMemoryOfFourMembers(benchmark::State &state)
         state.SkipWithError("the package was not applied");
 }
 
+void BM_PeakMemoryOfOneLargeStatement(benchmark::State &state)
+{
+    const Workload &w = workload();
+    qint64 peak = 0;
+    int committed = 0;
+    for (auto _ : state)
+        state.SetIterationTime(applyPackage(w, w.bigPackage, &peak, &committed));
+    state.counters["member_MB"] = w.bigMember / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_member"] = double(peak) / double(w.bigMember);
+    if (committed != 1)
+        state.SkipWithError("the package was not applied");
+}
+
 BENCHMARK(BM_ApplyPackageAgainstSqlite3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfFourMembers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryOfOneLargeStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
