@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ QString SingleInstance::defaultName()
     const QString forced = qEnvironmentVariable("VARNIKOR_INSTANCE_NAME");
     if (!forced.isEmpty())
         return forced;
+    // The user's private runtime folder (mode 0700): no other user can take the name.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && QDir().mkpath(runtime))
+        return runtime + QStringLiteral("/varnikor-instance");
     return QStringLiteral("varnikor-") + QString::number(::getuid());
 }
 
