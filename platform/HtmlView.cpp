@@ -327,6 +327,12 @@ HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString 
                 i = stop;
                 continue;
             }
+            if (d == QLatin1Char('?')) {
+                // "<?xml ...?>": nothing to show.
+                const qsizetype e = markup.indexOf(QLatin1Char('>'), i);
+                i = e < 0 ? n : e + 1;
+                continue;
+            }
             if (d.isLetter() || d == QLatin1Char('/')) {
                 const qsizetype e = tagEnd(markup, i);
                 if (e < 0) {
@@ -447,6 +453,14 @@ HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString 
                 i = e + 1;
                 continue;
             }
+        }
+        if (c == QLatin1Char('<')) {
+            // Not a tag ("a < b"): the original browser shows the character, Qt would drop text.
+            if (pendingMarkers > 0 && !inTitle)
+                flushMarkers();
+            out += QLatin1String("&lt;");
+            ++i;
+            continue;
         }
         if (c == QLatin1Char('&')) {
             flushMarkers();
@@ -899,7 +913,10 @@ void HtmlView::Navigate2(const QString &address, const QString &postData, const 
     Q_UNUSED(headers);
     m_navigating = true;
     bool cancel = false;
+    QPointer<HtmlView> self(this);
     emit BeforeNavigate2(address, cancel);
+    if (!self)
+        return; // the handler closed the window
     if (cancel) {
         m_navigating = false;
         return;
@@ -947,6 +964,7 @@ bool HtmlView::loadPage(const QString &address)
         }
     }
     render();
+    emit TitleChange(m_title);
     QString fragment;
     stripFragment(address, &fragment);
     if (!fragment.isEmpty()) {
@@ -1144,7 +1162,10 @@ void HtmlView::followLink(const QString &address)
 {
     m_navigating = true;
     bool cancel = false;
+    QPointer<HtmlView> self(this);
     emit BeforeNavigate2(address, cancel);
+    if (!self)
+        return; // the handler closed the window
     m_navigating = false;
     if (cancel)
         return;

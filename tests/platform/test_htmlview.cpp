@@ -262,6 +262,47 @@ TEST_F(HtmlViewTest, EntitiesWithoutSemicolonAreCharacters)
     EXPECT_EQ(c.charFormat().anchorHref(), QStringLiteral("?a=1&copy=2"));
 }
 
+TEST_F(HtmlViewTest, BrokenMarkupShowsWhatItCan)
+{
+    const QStringList pages = {
+        QStringLiteral("<html><body><p>Първи <b>удебелен <i>и наклонен</p><p>Втори"),
+        QStringLiteral("<p>Преди<a name=\"x\"</p><p>Следва"),
+        QStringLiteral("<p>Текст с < знак & амперсанд</p><table><tr><td>Клетка"),
+        QStringLiteral("</body></html><p>Извън тялото"),
+        QStringLiteral("<?xml version=\"1.0\"?><p>След декларацията</p>"),
+    };
+    for (const QString &html : pages) {
+        complete.clear();
+        view.showHtml(html);
+        EXPECT_EQ(complete.size(), 1);
+        const QString text = view.Document()->bodyInnerText();
+        EXPECT_FALSE(text.trimmed().isEmpty()) << html.toStdString();
+        EXPECT_EQ(view.Document()->bodyInnerHTML().isEmpty(), false);
+    }
+    view.showHtml(pages.at(0));
+    EXPECT_TRUE(view.Document()->bodyInnerText().contains(QStringLiteral("Втори")));
+    view.showHtml(pages.at(2));
+    EXPECT_TRUE(view.Document()->bodyInnerText().contains(QStringLiteral("Текст с < знак & амперсанд")));
+    EXPECT_TRUE(view.Document()->bodyInnerText().contains(QStringLiteral("Клетка")));
+    view.showHtml(pages.at(4));
+    EXPECT_EQ(view.Document()->bodyInnerText(), QStringLiteral("След декларацията"));
+}
+
+TEST_F(HtmlViewTest, HandlerMayCloseTheWindowDuringNavigation)
+{
+    auto *v = new HtmlView;
+    v->resize(400, 200);
+    v->show();
+    v->Navigate2(page(QStringLiteral("page.htm")));
+    QPointer<HtmlView> guard(v);
+    QObject::connect(v, &HtmlView::BeforeNavigate2, [v](const QString &, bool &cancel) {
+        cancel = false;
+        delete v;
+    });
+    v->Navigate2(page(QStringLiteral("other.htm")));
+    EXPECT_TRUE(guard.isNull());
+}
+
 TEST_F(HtmlViewTest, AnchorScrollsAndMissingOneDoesNot)
 {
     QString html = QStringLiteral("<html><body><a name=\"top\"></a><p>Начало</p>");
