@@ -8,15 +8,19 @@
 #   SCREENSHOT_KEYS   optional xdotool-style key names sent before the picture (needs xdotool)
 # VARNIKOR_HOME and the other variables of the program pass through unchanged.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 OUTPUT.png [program arguments...]" >&2
   exit 2
 fi
-out=$1
+# Paths given by the caller are taken from the caller's folder.
+out=$(realpath -m -- "$1")
 shift
-bin=${VARNIKOR_BIN:-build/app/varnikor}
+if [ -n "${VARNIKOR_BIN:-}" ]; then
+  bin=$(realpath -m -- "$VARNIKOR_BIN")
+else
+  bin=$(realpath -m -- "$(dirname "$0")/../build/app/varnikor")
+fi
 delay=${SCREENSHOT_DELAY:-6}
 size=${SCREENSHOT_SIZE:-1280x800x24}
 
