@@ -170,7 +170,7 @@ qint64 UpdateApplier::ReadStatementText(QFile &file, qint64 fileLength, qint64 p
         return 0;
     }
     setKey(key);
-    text.reserve(text.size() + count);
+    text.reserve(text.size() + count + 2);   // room for the terminator that follows
     char bytes[kChunkChars];
     char16_t chars[kChunkChars];
     qint64 done = 0;
