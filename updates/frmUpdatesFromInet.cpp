@@ -62,7 +62,6 @@ void frmUpdatesFromInet::ShowDialog(QWidget *owner)
     if (owner)
         move(owner->geometry().center() - rect().center());
     QEventLoop loop;
-    connect(this, &VForm::unloaded, &loop, &QEventLoop::quit);
     m_modal = true;
     while (self && isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
