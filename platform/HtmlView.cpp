@@ -239,6 +239,12 @@ QString htmlEscape(const QString &s)
     return s.toHtmlEscaped();
 }
 
+// What the original browser showed for tags Qt's importer leaves plain.
+QString baseStyleSheet()
+{
+    return QStringLiteral("del, strike { text-decoration: line-through; } ins { text-decoration: underline; }\n");
+}
+
 const Qt::TextInteractionFlags kSelectable = Qt::TextSelectableByMouse
     | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard;
 const Qt::TextInteractionFlags kLinksOnly =
@@ -1000,7 +1006,7 @@ void HtmlView::setDocumentFrom(const Prepared &p)
     auto *doc = new QTextDocument(this);
     doc->setUndoRedoEnabled(false);
     doc->setDefaultFont(font());
-    doc->setDefaultStyleSheet(p.styleSheet);
+    doc->setDefaultStyleSheet(baseStyleSheet() + p.styleSheet);
     doc->setBaseUrl(QUrl::fromLocalFile(baseDir() + QLatin1Char('/')));
     doc->setHtml(p.html);
 

@@ -262,6 +262,14 @@ TEST_F(HtmlViewTest, EntitiesWithoutSemicolonAreCharacters)
     EXPECT_EQ(c.charFormat().anchorHref(), QStringLiteral("?a=1&copy=2"));
 }
 
+TEST_F(HtmlViewTest, StruckAndInsertedTextShowAsInTheOriginalBrowser)
+{
+    view.showHtml(QStringLiteral("<p>а <del>махнато</del> <strike>зачеркнато</strike> <ins>добавено</ins></p>"));
+    EXPECT_TRUE(view.document()->find(QStringLiteral("махнато")).charFormat().fontStrikeOut());
+    EXPECT_TRUE(view.document()->find(QStringLiteral("зачеркнато")).charFormat().fontStrikeOut());
+    EXPECT_TRUE(view.document()->find(QStringLiteral("добавено")).charFormat().fontUnderline());
+}
+
 TEST_F(HtmlViewTest, BrokenMarkupShowsWhatItCan)
 {
     const QStringList pages = {
