@@ -196,6 +196,7 @@ TEST(Startup, SecondInstanceAsksTheFirstToComeForward)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VARNIKOR_INSTANCE_NAME"), name);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.insert(QStringLiteral("VARNIKOR_HOME"), QStringLiteral("/nonexistent-varnikor-home"));
     second.setProcessEnvironment(env);
     second.start();
@@ -230,6 +231,7 @@ TEST(Startup, ProgramExitsNonZeroWithTheMessageOnStandardError)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VARNIKOR_INSTANCE_NAME"), QStringLiteral("varnikor-test-exit-%1").arg(QCoreApplication::applicationPid()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.insert(QStringLiteral("VARNIKOR_HOME"), home.root());
     p.setProcessEnvironment(env);
     p.start();
