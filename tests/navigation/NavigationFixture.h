@@ -20,6 +20,12 @@
 #include "modMsgBox.h"
 #include "modWinAPi.h"
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 struct ShownMessage {
     QString text;
     int flags = 0;
