@@ -34,20 +34,26 @@ QString ReplaceFirstNoCase(const QString &html, const QString &marker, const QSt
 
 QString TitlePageSql(int32_t cid, int32_t iNavPos, const DateFilter &f)
 {
+    // The union is ordered and cut outside it, so that the engine keeps only the rows of
+    // the page while it sorts; ties of the title go by id, as the union's own order did.
     const QString c = QString::number(cid), p = QString::number(iNavPos);
+    QString u;
     if (!f.bIsSetDate)
-        return QStringLiteral(" SELECT DISTINCT dt.id AS id, tt, ar, tp, dt.st AS st, dt.ar AS status  FROM dc LEFT JOIN dt "
+        u = QStringLiteral(" SELECT DISTINCT dt.id AS id, tt, ar, tp, dt.st AS st, dt.ar AS status  FROM dc LEFT JOIN dt "
                               "ON dt.id=dc.did   WHERE dc.cid=%1 AND lvi<>0 AND did IS NOT NULL AND tp<>1 UNION SELECT "
                               "DISTINCT dv.id AS id, tt, ar, tp, dt.st AS st, dv.st AS status  FROM dc LEFT JOIN dt ON "
                               "dt.id=dc.did LEFT JOIN dv ON dt.lvi=dv.id   WHERE dc.cid=%1 AND lvi<>0 AND did IS NOT "
-                              "NULL AND tp=1 ORDER BY tt ASC  LIMIT %2, 40")
-            .arg(c, p);
-    return QStringLiteral(" SELECT DISTINCT dt.id AS id, tt, ar, tp, dt.st AS st, dt.ar AS status FROM dc LEFT JOIN dt ON "
+                              "NULL AND tp=1")
+            .arg(c);
+    else
+        u = QStringLiteral(" SELECT DISTINCT dt.id AS id, tt, ar, tp, dt.st AS st, dt.ar AS status FROM dc LEFT JOIN dt ON "
                           "dt.id=dc.did LEFT JOIN dv ON dv.dti=dt.id  WHERE dc.cid=%1 AND dt.tp=1 %2 AND lvi<>0 AND vtd "
                           "IS NOT NULL AND vtd<>'' AND did IS NOT NULL UNION  SELECT DISTINCT dt.id AS id, tt, ar, tp, "
                           "dt.st AS st, dt.ar AS status  FROM dc LEFT JOIN dt ON dt.id=dc.did  WHERE did IS NOT NULL "
-                          "AND tp <> 1 %3 AND dt IS NOT NULL AND dt<>'' AND dc.cid=%1 ORDER BY tt ASC  LIMIT %4, 40")
-        .arg(c, f.sLawDateWhere, f.sDocDateWhere, p);
+                          "AND tp <> 1 %3 AND dt IS NOT NULL AND dt<>'' AND dc.cid=%1")
+        .arg(c, f.sLawDateWhere, f.sDocDateWhere);
+    return QStringLiteral("SELECT id, tt, ar, tp, st, status FROM (") + u + QStringLiteral(") ORDER BY tt ASC, id ASC LIMIT ") + p
+           + QStringLiteral(", 40");
 }
 
 QString TitleCountSql(int32_t cid, const DateFilter &f)
@@ -93,10 +99,14 @@ QString getTitles(cDB &db, int32_t iCat, int32_t iNavPos, int32_t &iCount, const
         return QString();
     if (iNavPos == 0) {
         iCount = 0;
-        // The titles are counted by the engine rather than fetched.
-        iCount = db.GetSingleValue(QStringLiteral("SELECT count(*) FROM (") + TitleCountSql(iCat, f) + QLatin1Char(')'), 0,
-                                   true)
-                     .toInt();
+        // The titles are counted by the engine rather than fetched; without an as-of date
+        // the two halves of the count are one condition on the same rows.
+        const QString sql = f.bIsSetDate
+                                ? QStringLiteral("SELECT count(*) FROM (") + TitleCountSql(iCat, f) + QLatin1Char(')')
+                                : QStringLiteral("SELECT count(DISTINCT dt.id) FROM dc LEFT JOIN dt ON dt.id=dc.did WHERE "
+                                                 "dc.cid=%1 AND lvi<>0 AND did IS NOT NULL AND (tp<>1 OR tp=1)")
+                                      .arg(iCat);
+        iCount = db.GetSingleValue(sql, 0, true).toInt();
     }
     if (iCount == 0)
         return QString();

@@ -7,6 +7,8 @@
 #include "cDB.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -69,6 +71,26 @@ TEST(TitleList, EightyFiveTitlesInThreePages)
     EXPECT_FALSE(third.contains(QStringLiteral("Документ 080")));
     // A text without "%2" keeps its other replacements; each is replaced once.
     EXPECT_EQ(InfoPages::NavigationText(QStringLiteral("%1 от %3, %1"), 41, 80, 85), QStringLiteral("41 от 85, %1"));
+}
+
+TEST(TitleList, EqualTitlesKeepTheirPlaceAcrossPages)
+{
+    QString sql;
+    for (int i = 1; i <= 45; ++i)
+        sql += QStringLiteral("INSERT INTO dt VALUES (%1, 'Еднакво заглавие', '', '', 'c1tiz', %1, 1, '2');"
+                              "INSERT INTO dc VALUES (6, %1);").arg(2000 + i);
+    FixtureDb f(fixtureText() + sql);
+    ASSERT_TRUE(f.ok);
+    int32_t count = 0;
+    const QString a = InfoPages::getTitles(f.db, 6, 0, count, {}, kNav);
+    const QString b = InfoPages::getTitles(f.db, 6, 40, count, {}, kNav);
+    QSet<QString> ids;
+    const QRegularExpression link(QStringLiteral("loadver=(\\d+)tp"));
+    for (const QString &page : {a, b})
+        for (auto m = link.globalMatch(page); m.hasNext();)
+            ids.insert(m.next().captured(1));
+    EXPECT_EQ(count, 45);
+    EXPECT_EQ(ids.size(), 45) << "every document once over the two pages";
 }
 
 TEST(TitleList, ActsCarryTheirVersionAndFormsTheirFile)
