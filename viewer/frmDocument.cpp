@@ -387,8 +387,10 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
         return self && self->alive();
     };
     builder.showPartial = [self](const QString &partial) {
-        if (self && self->alive())
+        if (self && self->alive()) {
             self->WebBrowser1->Document()->setBodyInnerHTML(partial + self->sBody);
+            emit self->partialShown();
+        }
     };
     QString html;
     if (!isAct) {

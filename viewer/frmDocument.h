@@ -107,6 +107,8 @@ public:
 signals:
     // A build ended (ok false: the window closes).
     void buildFinished(bool ok);
+    // The start of a long act is on the page while the rest is built.
+    void partialShown();
 
 protected:
     bool onLoad() override;

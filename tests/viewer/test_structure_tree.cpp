@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "VersionList.h"
 #include "ViewerFixture.h"
 #include "frmDocument.h"
+#include "Clock.h"
 #include "mdCrypting.h"
 
 namespace {
@@ -203,6 +205,29 @@ TEST_F(WindowLayoutTest, TreeClicksAndSelection)
     // A click on a node scrolls the page to its anchor.
     emit w->TreeView1->itemClicked(StructureTree::FindByKey(w->TreeView1, QStringLiteral("N6120")), 0);
     EXPECT_GT(bar->value(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowLayoutTest, VersionIssuedAfterTodayIsNotSelected)
+{
+    Clock::setToday(QDate(2021, 6, 1));
+    frmDocument *later = frmDocument::openDocument(12, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *shown = frmDocument::openDocument(11, QStringLiteral("1"), QStringLiteral("top"));
+    Clock::setToday(QDate());
+    ASSERT_NE(later, nullptr);
+    ASSERT_NE(shown, nullptr);
+    // Versions 12 and 13 (2022) are not listed; the later window selects nothing and
+    // its title has no issue part.
+    EXPECT_EQ(later->cboVersion->count(), 2);
+    EXPECT_EQ(later->cboVersion->currentIndex(), -1);
+    EXPECT_EQ(later->Title, QStringLiteral("Закон за <теста>"));
+    // A repealed version that is listed.
+    EXPECT_EQ(shown->cboVersion->currentIndex(), 0);
+    EXPECT_EQ(shown->Title, QStringLiteral("(отменен) Закон за <теста> ДВ. 20 от ")
+                                + mdCrypting::DecodeDate(QStringLiteral("c16d9"), true));
 }
 
 } // namespace
