@@ -1,15 +1,19 @@
 #include "DocumentOpener.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
 #include "DocumentHooks.h"
+#include "HtmlView.h"
+#include "InfoLinkHandler.h"
 #include "OutsidePrograms.h"
 #include "StoredFiles.h"
 #include "VForm.h"
 #include "frmARWarning.h"
 #include "frmDocument.h"
+#include "frmMain.h"
 #include "modFunctions.h"
 #include "modMsgBox.h"
 
@@ -124,12 +128,53 @@ int16_t openDocument(int32_t lid, const QString &sTag, const QString &sType, con
     return docNavigate(lid, tag, type, anchor, keyword);
 }
 
+namespace {
+
+// The document window a browser belongs to, else the active document window.
+frmDocument *documentOf(HtmlView *browser)
+{
+    for (QObject *o = browser; o; o = o->parent()) {
+        if (auto *doc = qobject_cast<frmDocument *>(o))
+            return doc;
+    }
+    if (QMdiArea *area = VForm::mainArea()) {
+        if (QMdiSubWindow *sub = area->currentSubWindow())
+            return qobject_cast<frmDocument *>(sub->widget());
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void install()
 {
     DocumentHooks::instance().docNavigate = [](int32_t lid, const QString &sTag, const QString &sType,
                                                 const QString &hash, const QString &sKeyword) {
         return int(openDocument(lid, sTag, sType, hash, sKeyword));
     };
+    hooks().setLoadingTimer = [](bool on) {
+        frmMain *m = frmMain::instance();
+        if (!m || !m->Timer1)
+            return;
+        if (on)
+            m->Timer1->start();
+        else
+            m->Timer1->stop();
+    };
+    frmMain::setDocNavigateHook([](frmMain *, int32_t &lid, QString &sTag, QString &sType, QString &hash,
+                                   QString &sKeyword) { return docNavigate(lid, sTag, sType, hash, sKeyword); });
+    frmMain::setLinkHook([](frmMain *m, const QString &URL, bool &Cancel) {
+        InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, m ? m->pageSelector() : QString());
+    });
+    InfoLinkHandler::hooks().webGO = [](const QString &page, const QString &selector) {
+        if (frmMain *m = frmMain::instance())
+            m->webGO(page, selector);
+    };
+    frmMain::setOpenInARHook([](const QString &path) { return OutsidePrograms::openInAR(path); });
+    frmMain::setOpenInWordHook([](HtmlView *browser) {
+        OutsidePrograms::openInWord(documentOf(browser));
+        return int16_t(0);
+    });
 }
 
 } // namespace DocumentOpener

@@ -46,8 +46,11 @@ int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText);
 QString CannotOpenFileText();        // "Не мога да отворя файла."
 QString OpenFailedText();            // "Грешка при отварянето!"
 
-// Makes the document window's link handler and the other windows open documents
-// through docNavigate.
+// Plugs the opener, the link handler and the outside programs into the info window
+// (frmMain's hooks, its caption timer, its page loader) and into the document window's
+// link handler. Called once at start-up, before the info window loads. The update
+// commands and the list of new documents of the start page's links are plugged in by
+// their owners through InfoLinkHandler::hooks().
 void install();
 
 } // namespace DocumentOpener

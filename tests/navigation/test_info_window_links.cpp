@@ -1,0 +1,90 @@
+// The opener and the link handler plugged into the info window.
+#include <QFile>
+
+#include "Decl.h"
+#include "HtmlView.h"
+#include "NavigationFixture.h"
+#include "StoredFiles.h"
+#include "frmMain.h"
+
+namespace {
+
+class InfoWindowLinksTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        ProgramState::instance().oDB = ModStaticOptions::GetOptions().DB();
+        DocumentOpener::install();
+        w = new frmMain();
+        w->resize(900, 600);
+        ASSERT_TRUE(w->load());
+        w->Timer1->setInterval(60000); // its ticks would only change captions
+    }
+    void TearDown() override
+    {
+        if (w)
+            delete w.data();
+        frmMain::setDocNavigateHook(nullptr);
+        frmMain::setLinkHook(nullptr);
+        frmMain::setOpenInARHook(nullptr);
+        frmMain::setOpenInWordHook(nullptr);
+        NavigationTest::TearDown();
+    }
+
+    bool navigate(const QString &url)
+    {
+        bool cancel = false;
+        w->wbInfo_BeforeNavigate2(url, cancel);
+        flushDeletes();
+        return cancel;
+    }
+
+    QPointer<frmMain> w;
+};
+
+} // namespace
+
+TEST_F(InfoWindowLinksTest, TitleLinkOpensTheDocumentAndStopsTheTimer)
+{
+    bool timerRan = false;
+    DocumentOpener::Hooks &h = DocumentOpener::hooks();
+    auto start = h.setLoadingTimer;
+    h.setLoadingTimer = [&, start](bool on) {
+        timerRan = timerRan || on;
+        start(on);
+        EXPECT_EQ(w->Timer1->isActive(), on);
+    };
+    EXPECT_TRUE(navigate(QStringLiteral("?loadver=1001tp=1#top")));
+    ASSERT_EQ(documentWindows().size(), 1);
+    EXPECT_EQ(documentWindows().first()->Tag, QStringLiteral("V1001"));
+    EXPECT_TRUE(timerRan);
+    EXPECT_FALSE(w->Timer1->isActive());
+
+    // The window's own opener reaches the same window.
+    int32_t lid = 1001;
+    QString tag = QStringLiteral("V1001"), type = QStringLiteral("1"), hash = QStringLiteral("top"), kw;
+    EXPECT_EQ(w->docNavigate(lid, tag, type, hash, kw), 1);
+    flushDeletes();
+    EXPECT_EQ(documentWindows().size(), 1);
+}
+
+TEST_F(InfoWindowLinksTest, PageFilesLoadAndTheHelpLinkWorks)
+{
+    w->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    EXPECT_FALSE(navigate(Decl::getAppPath(QStringLiteral("HTML/info.htm"))));
+    EXPECT_TRUE(navigate(QStringLiteral("/etc/hostname.htm")));
+    EXPECT_TRUE(navigate(Decl::getAppPath(QStringLiteral("HTML/info.htm")) + QStringLiteral("?HowToUpdate")));
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("help"));
+    EXPECT_TRUE(w->wbInfo->LocationURL().contains(QStringLiteral("help.htm"))) << w->wbInfo->LocationURL().toStdString();
+}
+
+TEST_F(InfoWindowLinksTest, StoredFormThroughTheInfoWindow)
+{
+    installReader();
+    setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
+    EXPECT_TRUE(navigate(QStringLiteral("?loadtit=1tp=7#top")));
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")),
+              QStringList{StoredFiles::TempFolder() + QStringLiteral("/fdeklaracia-izbor.pdf")});
+    EXPECT_TRUE(documentWindows().isEmpty());
+}
