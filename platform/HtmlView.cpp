@@ -1302,6 +1302,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         QString plain = c.selection().toPlainText();
         plain.replace(QChar(0x00A0), QLatin1Char(' '));
         mime->setText(plain);
+        mime->setHtml(c.selection().toHtml());
         const QByteArray rtfBytes = rtf(false).toLatin1();
         mime->setData(kRtfMime, rtfBytes);
         mime->setData(kRtfMimeAlt, rtfBytes);

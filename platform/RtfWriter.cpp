@@ -8,8 +8,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,6 +124,12 @@ private:
             pt = m_doc->defaultFont().pointSizeF();
             if (pt <= 0)
                 pt = 12;
+            // Headings and "font size=" give a step from the normal size, as Qt scales it.
+            if (f.hasProperty(QTextFormat::FontSizeAdjustment)) {
+                static const qreal factors[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+                const int step = std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+                pt *= factors[step];
+            }
         }
         m_body += QStringLiteral("\\fs%1").arg(int(std::lround(pt * 2)));
         const bool bold = f.fontWeight() >= QFont::DemiBold || headingLevel > 0;
@@ -177,6 +185,20 @@ private:
         if (heading > 0)
             m_body += QStringLiteral("\\outlinelevel%1").arg(heading - 1);
         m_body += QLatin1Char(' ');
+        if (QTextList *list = block.textList()) {
+            // The list's mark is not text of the block: write it before the text.
+            const QTextListFormat::Style style = list->format().style();
+            const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+                || style == QTextListFormat::ListSquare;
+            const QString mark = bullet ? QString() : list->itemText(block);
+            m_body += QLatin1Char('{');
+            writeCharFormat(block.charFormat(), 0);
+            if (bullet)
+                m_body += QLatin1String("\\bullet");
+            else
+                appendText(m_body, mark);
+            m_body += QLatin1String("\\tab}");
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())

@@ -56,6 +56,24 @@ TEST(RtfWriterTest, FormattedDocumentReadsBackAsTheSameText)
                                    "Клетка А Клетка Б В Г Скоби {а} и \\ наклонена, Ω извън таблицата, € в нея."));
 }
 
+TEST(RtfWriterTest, ListsAndHeadingSizes)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    doc.setHtml(QStringLiteral("<h1>Глава</h1><ol><li>първо</li><li>второ</li></ol><ul><li>точка</li></ul><p>текст</p>"));
+    const QString rtf = RtfWriter::write(&doc);
+    // The marks of numbered items come before their text; a bullet is written as \\bullet.
+    EXPECT_EQ(rtftext::plainText(rtf).simplified(), QStringLiteral("Глава 1. първо 2. второ точка текст"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\bullet")));
+    // The heading is larger than the 10-point text.
+    const QRegularExpression size(QStringLiteral("\\\\fs(\\d+)"));
+    int largest = 0;
+    for (auto it = size.globalMatch(rtf); it.hasNext();)
+        largest = std::max(largest, it.next().captured(1).toInt());
+    EXPECT_GT(largest, 20);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs20")));
+}
+
 TEST(RtfWriterTest, SelectionOnlyCarriesTheSelectedText)
 {
     HtmlView view;
