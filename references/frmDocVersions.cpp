@@ -5,6 +5,7 @@
 
 #include "cDB.h"
 #include "clsOptions.h"
+#include "ProgramState.h"
 #include "mdCrypting.h"
 
 frmDocVersions::frmDocVersions(QWidget *parent) : VForm(QStringLiteral("frmDocVersions"), VForm::Floating, parent)
@@ -31,7 +32,9 @@ bool frmDocVersions::onLoad()
     const int act = dti.toInt(&ok);
     if (!ok)
         return true;
+    const ProgramState &ps = ProgramState::instance();
     auto rs = db->ExecQuery(QStringLiteral("SELECT id, vtd, dv FROM dv WHERE dti = ") + QString::number(act)
+                                + (ps.bIsSetDate ? ps.sLawDateWhere : QString())
                                 + QStringLiteral(" ORDER BY vtd DESC, dv DESC"),
                             false);
     if (!rs)

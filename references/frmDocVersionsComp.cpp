@@ -6,6 +6,7 @@
 
 #include "cDB.h"
 #include "clsOptions.h"
+#include "ProgramState.h"
 #include "mdCrypting.h"
 
 frmDocVersionsComp::frmDocVersionsComp(QWidget *parent)
@@ -46,8 +47,9 @@ void frmDocVersionsComp::forceCboReload()
     const int act = dti.toInt(&ok);
     if (!db || !ok)
         return;
+    const ProgramState &ps = ProgramState::instance();
     auto rs = db->ExecQuery(QStringLiteral("SELECT id, vtd, dv FROM dv WHERE dti=") + QString::number(act)
-                                + QStringLiteral(" ORDER BY vtd DESC"),
+                                + (ps.bIsSetDate ? ps.sLawDateWhere : QString()) + QStringLiteral(" ORDER BY vtd DESC"),
                             false);
     if (!rs)
         return;
