@@ -8,8 +8,8 @@
 //   the call returns, with the whole address ("?" and "#" parts as written); setting Cancel
 //   stops it. Only page files (.htm, .html) inside the program's HTML folder load: any other
 //   address, and a page file that is missing or unreadable, shows a short Bulgarian message
-//   page instead. Either way DocumentComplete(URL) follows before Navigate2 returns, so a
-//   caller waiting on a flag set by DocumentComplete never hangs.
+//   page instead and raises NavigateError(URL). Either way DocumentComplete(URL) follows before
+//   Navigate2 returns, so a caller waiting on a flag set by DocumentComplete never hangs.
 //   A click on a link raises BeforeNavigate2 (queued right after the click) with the link's
 //   own text resolved against the page address the way the original browser did: the page's
 //   path followed by "?..." or "#...", or the page's folder followed by a relative file name;
@@ -25,15 +25,20 @@
 //   the page's oncontextmenu and onselectstart events.
 //   Pictures and style sheets load only from the HTML folder and the program's temp folder;
 //   nothing remote is fetched and no script runs. Entities written without their semicolon
-//   ("&nbsp") are read as the named character, as the original browser read them.
+//   ("&nbsp") are read as the named character, a "<" that opens no tag is shown, and <del>,
+//   <strike> and <ins> are struck out and underlined, as the original browser showed them.
+//   Named anchors are kept in a table of the view's own (Qt's import slows down with the
+//   square of their number), so a page with tens of thousands of them loads in linear time.
 //
 // Commands
 //   QueryStatusWB(cmd): bit 2 set means enabled (OLECMDF_SUPPORTED | OLECMDF_ENABLED = 3).
 //   ExecWB(cmd, opt): 6 print (QPrintDialog, then the page painter), 7 print preview
-//   (QPrintPreviewDialog), 12 copy (plain text and RTF on the clipboard; nothing when nothing
-//   is selected), 17 select all, 18 clear selection.
+//   (QPrintPreviewDialog), 12 copy (plain text, HTML and RTF, as "text/rtf" and
+//   "application/rtf", on the clipboard; nothing when nothing is selected), 17 select all,
+//   18 clear selection.
 //   Printing puts a header and a footer on every page: the view's own PrintHeader/PrintFooter
-//   when set, else those of the page setup (PageSetup.h). Codes: "&b" aligns what follows
+//   when set, else those of the page setup (PagePainter.h: the "header" and "footer" values
+//   of the browser's page-setup registry key, as the document window sets them). Codes: "&b" aligns what follows
 //   (one "&b": left | right; two: left | centre | right), "&p" page number, "&P" number of
 //   pages, "&w" the page's title, "&u" the page address, "&d" the date, "&t" the time,
 //   "&&" an ampersand.
@@ -173,6 +178,7 @@ public:
                    const QString &headers = QString());
     // The address of the page shown (as BeforeNavigate2 gave it); "" before the first load.
     QString LocationURL() const;
+    // True from BeforeNavigate2 until the page is in.
     bool Busy() const { return m_navigating; }
 
     HtmlDocument *Document() const { return m_document; }
@@ -198,12 +204,12 @@ public:
     // The clipboard's RTF text ("" when it holds none).
     static QString clipboardRtf();
 
-    // The folders from which pages, pictures and style sheets load (the program's HTML and
-    // temp folders unless set).
+    // A page file (.htm, .html) inside the program's HTML folder; a picture or style sheet
+    // inside the HTML or the temp folder. Links and ".." are resolved first.
     static bool isAllowedPageFile(const QString &path);
     static bool isAllowedResourceFile(const QString &path);
 
-    // Markup preparation and the anchor table, open for tests and the benchmark.
+    // Markup preparation for the import, open for tests and the benchmark.
     struct Prepared {
         QString html;               // markup for the import: anchors replaced by markers
         QStringList anchorNames;    // one per marker, in page order
