@@ -108,7 +108,7 @@ bool saveStrToFile(const QByteArray &bytes, QString &fileName, const QString &fo
     return true;
 }
 
-QString getOutOfDB(cDB &db, int32_t lid)
+QString getOutOfDB(cDB &db, int32_t lid, bool bPause)
 {
     const auto row = db.GetSingleRow(QStringLiteral("SELECT nm, bd FROM bf WHERE id=") + QString::number(lid),
                                      std::nullopt, true);
@@ -121,6 +121,8 @@ QString getOutOfDB(cDB &db, int32_t lid)
         return QString(); // a character the stored byte format cannot hold: damaged
     if (!saveStrToFile(content, name))
         return QString();
+    if (!bPause)
+        return name;
     QCoreApplication::processEvents();
     const int pause = Clock::interval(300);
     if (pause > 0)

@@ -37,6 +37,8 @@ bool saveStrToFile(const QByteArray &bytes, QString &fileName, const QString &fo
 
 // The stored file bf.id = lid written into the temp folder: its full path, or ""
 // when nothing was written (no row, empty or damaged content, bad name, write error).
-QString getOutOfDB(cDB &db, int32_t lid);
+// With bPause the routine lets events run and waits 300 ms before it returns, so that
+// an outside program finds the file complete; the page builders need no pause.
+QString getOutOfDB(cDB &db, int32_t lid, bool bPause = true);
 
 } // namespace StoredFiles

@@ -76,7 +76,7 @@ QString DocumentHtmlBuilder::applyPictures(const QString &html, int32_t document
         const int32_t bfId = id.toInt(&ok);
         QString path;
         if (ok)
-            path = extractFile ? extractFile(bfId) : StoredFiles::getOutOfDB(m_db, bfId);
+            path = extractFile ? extractFile(bfId) : StoredFiles::getOutOfDB(m_db, bfId, false);
         r = ApplyPicture(r, id, row[QStringLiteral("nm")], path);
     }
     return r;

@@ -25,7 +25,7 @@ public:
     // seventh element.
     std::function<void(const QString &partial)> showPartial;
     // Writes a stored picture (bf.id) out and gives its path, "" on failure.
-    // Without one, pictures are written with StoredFiles::getOutOfDB.
+    // Without one, pictures are written with StoredFiles::getOutOfDB (no pause).
     std::function<QString(int32_t bfId)> extractFile;
 
     // The page of a document without versions; "" when it has no text.
