@@ -1,12 +1,12 @@
 #include "InfoLinkHandler.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 #include "Decl.h"
 #include "DocumentOpener.h"
-#include "HtmlView.h"
 #include "InternalLink.h"
 #include "frmDocument.h"
 
@@ -23,6 +23,8 @@ QString pageFileOf(const QString &URL)
         if (!url.isLocalFile())
             return QString();
         path = url.toLocalFile();
+    } else if (QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:")).match(path).hasMatch()) {
+        return QString(); // another scheme: nothing local
     }
     const qsizetype cut = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
     if (cut >= 0)
@@ -51,6 +53,23 @@ bool idAfter(const QString &URL, const QString &keyword, int32_t *id)
     return ParseId(text, id);
 }
 
+// A page file (".htm", ".html") whose folder is the HTML folder or lies inside it. A missing
+// file passes: the browser shows its own message page for it.
+bool isPageOfHtmlFolder(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().toLower();
+    if (suffix != QLatin1String("htm") && suffix != QLatin1String("html"))
+        return false;
+    auto canonicalOr = [](const QString &p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
+    };
+    const QString folder = canonicalOr(Decl::getAppPath(QStringLiteral("HTML")));
+    const QString dir = canonicalOr(fi.absolutePath());
+    return dir == folder || dir.startsWith(folder + QLatin1Char('/'));
+}
+
 } // namespace
 
 Hooks &hooks()
@@ -70,7 +89,7 @@ Decision Decide(const QString &URL, const QString &selector)
     if (URL.endsWith(QLatin1String(".htm")) || URL.contains(QLatin1String("help.htm"), Qt::CaseInsensitive)) {
         // Only page files inside the HTML folder load.
         const QString file = pageFileOf(URL);
-        d.action = !file.isEmpty() && HtmlView::isAllowedPageFile(file) ? Action::LoadPage : Action::Refuse;
+        d.action = !file.isEmpty() && isPageOfHtmlFolder(file) ? Action::LoadPage : Action::Refuse;
         return d;
     }
     if (URL.endsWith(QLatin1String("newwin"))) {

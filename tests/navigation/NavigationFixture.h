@@ -17,6 +17,7 @@
 #include "TestHome.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
+#include "frmMain.h"
 #include "modMsgBox.h"
 #include "modWinAPi.h"
 
@@ -77,6 +78,10 @@ protected:
         VForm::setMainArea(nullptr, nullptr);
         delete area;
         modMsgBox::setInterceptor(nullptr);
+        frmMain::setDocNavigateHook(nullptr);
+        frmMain::setLinkHook(nullptr);
+        frmMain::setOpenInARHook(nullptr);
+        frmMain::setOpenInWordHook(nullptr);
         frmDocument::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         DocumentOpener::hooks() = DocumentOpener::Hooks();

@@ -97,6 +97,7 @@ TEST_F(InfoLinksTest, EveryKindOfLink)
         {"about:blank", "info", true, {}},
         {info, "info", false, {}},
         {html("INFO.HTM"), "info", true, {}},             // exact case ".htm" only
+        {html("missing.htm"), "info", false, {}},         // the browser reports a missing page
         {html("help.htm") + "#manual", "help", false, {}},
         {"help.htm#manual", "cats", false, {}},
         {"file://" + info, "info", false, {}},

@@ -25,10 +25,6 @@ protected:
     {
         if (w)
             delete w.data();
-        frmMain::setDocNavigateHook(nullptr);
-        frmMain::setLinkHook(nullptr);
-        frmMain::setOpenInARHook(nullptr);
-        frmMain::setOpenInWordHook(nullptr);
         NavigationTest::TearDown();
     }
 
@@ -74,6 +70,10 @@ TEST_F(InfoWindowLinksTest, PageFilesLoadAndTheHelpLinkWorks)
     w->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
     EXPECT_FALSE(navigate(Decl::getAppPath(QStringLiteral("HTML/info.htm"))));
     EXPECT_TRUE(navigate(QStringLiteral("/etc/hostname.htm")));
+    // A missing page of the folder is left to the browser, which says so on the page.
+    w->webGO(QStringLiteral("missing.htm"), QStringLiteral("info"));
+    EXPECT_TRUE(w->pageComplete());
+    EXPECT_FALSE(w->wbInfo->Document()->bodyInnerText().trimmed().isEmpty());
     EXPECT_TRUE(navigate(Decl::getAppPath(QStringLiteral("HTML/info.htm")) + QStringLiteral("?HowToUpdate")));
     EXPECT_EQ(w->pageSelector(), QStringLiteral("help"));
     EXPECT_TRUE(w->wbInfo->LocationURL().contains(QStringLiteral("help.htm"))) << w->wbInfo->LocationURL().toStdString();
