@@ -913,10 +913,15 @@ QString HtmlView::resolve(const QString &href) const
     return QDir::cleanPath(baseDir() + QLatin1Char('/') + pathPart) + rest;
 }
 
-void HtmlView::Navigate2(const QString &address, const QString &postData, const QString &headers)
+void HtmlView::Navigate2(const QString &given, const QString &postData, const QString &headers)
 {
     Q_UNUSED(postData);
     Q_UNUSED(headers);
+    // A bare file name is taken in the folder of the page shown (the HTML folder at first).
+    QString address = given;
+    const QString path = stripQuery(stripFragment(given));
+    if (!path.isEmpty() && !hasScheme(given) && QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).isRelative())
+        address = resolve(given);
     m_navigating = true;
     bool cancel = false;
     QPointer<HtmlView> self(this);

@@ -154,6 +154,13 @@ TEST_F(HtmlViewTest, AddressesOutsideThePageFolderAreRefused)
     }
 }
 
+TEST_F(HtmlViewTest, BareFileNameIsTakenInThePageFolder)
+{
+    view.Navigate2(QStringLiteral("other.htm#sec"));
+    EXPECT_EQ(before.value(0), page(QStringLiteral("other.htm#sec")));
+    EXPECT_EQ(view.Document()->Title(), QStringLiteral("Друга"));
+}
+
 TEST_F(HtmlViewTest, Windows1251PageIsRead)
 {
     view.Navigate2(page(QStringLiteral("cp1251.htm")));
