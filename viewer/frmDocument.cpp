@@ -502,9 +502,14 @@ int16_t frmDocument::checkForNotes(const QString &type, int32_t lVerid)
 
 void frmDocument::Frame2_Click()
 {
+    QPointer<frmDocument> self(this);
     if (DocumentHooks::instance().mnuDocument_Click)
         DocumentHooks::instance().mnuDocument_Click(9);
-    // The notes window itself reports back through checkForNotes.
+    // The note of this document, read again (the notes window may have changed it).
+    bool ok = false;
+    const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
+    if (self && alive() && ok)
+        iNotesExist = checkForNotes(sType, id);
 }
 
 // --- tree ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -380,6 +381,31 @@ TEST_F(DocumentWindowTest, MissingTemplateStillShowsTheDocument)
     frmDocument *w = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->WebBrowser1->Document()->bodyInnerHTML().startsWith(QStringLiteral("<A name=top>")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, MarkerClickReadsTheNoteAgain)
+{
+    cDB *udb = frmDocument::userDb();
+    ASSERT_TRUE(udb->ExecNonQuery(QStringLiteral("INSERT INTO dn (dvi, nt, tp) VALUES (106, 'x', '2')"), false));
+    frmDocument *w = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->iNotesExist, 100);
+    // The notes command empties the note; the marker goes.
+    int opened = 0;
+    DocumentHooks::instance().mnuDocument_Click = [&](int item) {
+        opened += item == 9;
+        udb->ExecNonQuery(QStringLiteral("UPDATE dn SET nt='' WHERE dvi=106"), false);
+    };
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Frame2, &click);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w->iNotesExist, 0);
+    EXPECT_FALSE(w->Frame2->isVisibleTo(w));
 }
 
 } // namespace

@@ -53,6 +53,9 @@ TEST(HtmlRules, ReferenceOnlyInTextOutsideLinks)
         // <abbr> is no link.
         {QStringLiteral("<abbr>Закон</abbr>"), QStringLiteral("Закон"), QStringLiteral("<abbr>") + link + QStringLiteral("</abbr>")},
         {QStringLiteral("abc"), QString(), QStringLiteral("abc")},
+        // Broken markup: an unclosed tag swallows the rest, nothing breaks.
+        {QStringLiteral("Закон <a href=\"x Закон"), QStringLiteral("Закон"),
+         link + QStringLiteral(" <a href=\"x Закон")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MarkReference(c.text, c.slt, href), c.expected) << c.text.toStdString();
