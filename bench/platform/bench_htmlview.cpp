@@ -102,6 +102,21 @@ void BM_RtfOfLargePage(benchmark::State &state)
 }
 BENCHMARK(BM_RtfOfLargePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Find in page over the whole body, ignoring letter case, for a text that stands at its end.
+void BM_FindTextAcrossLargePage(benchmark::State &state)
+{
+    HtmlView view;
+    view.showHtml(bigPage());
+    bool found = false;
+    for (auto _ : state) {
+        HtmlTextRange r = view.Document()->createTextRange();
+        found = r.findText(QStringLiteral("чл. 40000."), 1, HtmlTextRange::MatchWholeWord);
+        benchmark::DoNotOptimize(r.start());
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_FindTextAcrossLargePage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_QTextBrowserSetHtmlWithoutNames(benchmark::State &state)
 {
     const QString page = withoutNames(bigPage());
