@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,7 +43,7 @@ std::function<void(HtmlView *)> g_find;
 
 // Design places, in pixels (15 twips each).
 constexpr int kTabTop = 8;         // TabStrip1 top
-constexpr int kTabWidth = 200;     // TabStrip1 width
+constexpr int kTabWidth = 250;     // TabStrip1 width: the three tabs of the library side by side
 constexpr int kSplitWidth = 4;     // Frame1 width
 constexpr int kSplitMin = 100;     // the splitter moves freely between these edges
 constexpr int kSplitMax = 450;
@@ -114,6 +115,10 @@ frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(true);
     TabStrip1->setUsesScrollButtons(true);
+    // The tabs keep a font of their own, small enough for three of them in the designed width.
+    QFont tabFont = TabStrip1->font();
+    tabFont.setPointSizeF(8);
+    TabStrip1->setFont(tabFont);
     tvCats = new CategoryTreeView(this);
     Frame1 = new SplitterBar(this, [this](QMouseEvent *e, int what) {
         const int x = int(e->position().x());
@@ -278,13 +283,13 @@ bool frmMain::loadOnce(QString &error)
                     connect(m->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
             m_navConnected = true;
         }
-        if (m->mdiArea)
-            connect(m->mdiArea, &QMdiArea::subWindowActivated, this,
-                    [this](QMdiSubWindow *w) {
-                        if (w && w == subWindow())
-                            onActivated();
-                    },
-                    Qt::UniqueConnection);
+        if (m->mdiArea && !m_activationConnected) {
+            m_activationConnected = true;
+            connect(m->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+                if (w && w == subWindow())
+                    onActivated();
+            });
+        }
     }
 
     webGO(QStringLiteral("info.htm"), QString());
@@ -446,11 +451,20 @@ void frmMain::webGO(const QString &sFile, const QString &sTag)
     bPageComplete = false;
     wbInfo->Navigate2(Decl::getAppPath(QStringLiteral("HTML/") + sFile), mdCrypting::RandomCode(4),
                       QStringLiteral("Cache: Pragma=0"));
-    // The browser fills the page before it returns; the wait is bounded all the same.
+    // The browser fills the page before it returns; the wait is bounded all the same, and
+    // a navigation the link handler refused is not waited for.
     QElapsedTimer waited;
     waited.start();
-    while (self && !bPageComplete && waited.elapsed() < kPageWaitMs)
+    while (self && !bPageComplete && wbInfo->Busy() && waited.elapsed() < kPageWaitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (self && !bPageComplete) {
+        const QString file = Decl::getAppPath(QStringLiteral("HTML/") + sFile.section(QLatin1Char('#'), 0, 0));
+        const QString text = QFileInfo::exists(file)
+                                 ? QStringLiteral("Страницата „%1“ не може да бъде показана.").arg(sFile.toHtmlEscaped())
+                                 : QStringLiteral("Страницата „%1“ липсва в папката HTML на програмата.").arg(sFile.toHtmlEscaped());
+        wbInfo->showHtml(QStringLiteral("<html><body><p>") + text + QStringLiteral("</p></body></html>"),
+                         Decl::getAppPath(QStringLiteral("HTML/") + sFile));
+    }
     if (self) {
         bPageComplete = true;
         wbInfo->setUpdatesEnabled(true);

@@ -143,4 +143,5 @@ private:
     bool bActivatedBefore = false;
     bool m_framed = false;
     bool m_navConnected = false;
+    bool m_activationConnected = false;
 };

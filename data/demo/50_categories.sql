@@ -15,7 +15,7 @@ INSERT INTO cs VALUES (12, 'Електронно управление', 11, 1);
 INSERT INTO cs VALUES (13, 'Електронни документи', 12, 1);
 INSERT INTO cs VALUES (14, 'Административно обслужване', 12, 2);
 INSERT INTO cs VALUES (15, 'Съдебна практика по данъчни дела', 11, 2);
-INSERT INTO cs VALUES (100, 'По вид документ', 0, 2);
+INSERT INTO cs VALUES (100, 'По вид', 0, 2);
 INSERT INTO cs VALUES (101, 'Закони', 100, 1);
 INSERT INTO cs VALUES (102, 'Подзаконови нормативни актове', 100, 2);
 INSERT INTO cs VALUES (103, 'Указания и становища', 100, 3);

@@ -45,7 +45,7 @@ def main():
             "-draw", "rectangle 38,80 78,84", "-draw", "rectangle 38,92 66,96",
             "-fill", "#f2c200", "-draw", "polygon 70,100 100,130 86,138 62,108",
             "-fill", "#ffffff", "-font", "DejaVu-Sans-Bold", "-pointsize", "44", "-draw", "text 112,96 'Варникор'",
-            "-font", "DejaVu-Sans", "-pointsize", "16",
+            "-font", "DejaVu-Sans", "-pointsize", "14",
             "-draw", "text 114,124 'правна и счетоводна информационна система'",
             "-fill", "#c9dbf2", "-pointsize", "13", "-draw", "text 114,178 'версия 5.0'")
 

@@ -139,16 +139,18 @@ TEST_F(InfoWindowTest, PagesLoadWithoutWaitingAndMissingFilesSaySo)
     EXPECT_FALSE(body().contains(QStringLiteral("[myfont]"), Qt::CaseInsensitive));
     w->webGO(QStringLiteral("missing.htm"), QStringLiteral("info"));
     EXPECT_TRUE(w->pageComplete());
-    EXPECT_FALSE(w->wbInfo->Document()->bodyInnerText().trimmed().isEmpty());
+    EXPECT_TRUE(w->wbInfo->Document()->bodyInnerText().contains(QStringLiteral("missing.htm")));
 }
 
 TEST_F(InfoWindowTest, SplitterKeepsItsLimitsAndIsStored)
 {
     ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_WinSplit"), QStringLiteral("abc"));
     open();
-    EXPECT_EQ(w->splitterLeft(), 200);
+    EXPECT_EQ(w->splitterLeft(), 250) << "a stored text that is no number leaves the designed place";
     // Moving left stops once the edge is below 100; moving right again is applied.
-    drag(2, -95);
+    drag(2, -50);
+    EXPECT_EQ(w->splitterLeft(), 198);
+    drag(2, -93);
     EXPECT_EQ(w->splitterLeft(), 103);
     drag(2, -10);
     EXPECT_EQ(w->splitterLeft(), 91);
