@@ -249,6 +249,8 @@ void frmDocument::SetLoadCaption()
 
 void frmDocument::activationChanged()
 {
+    if (!alive())
+        return;
     QMdiArea *area = VForm::mainArea();
     const bool active = area && subWindow() && area->activeSubWindow() == subWindow();
     if (active == m_active)
@@ -779,6 +781,8 @@ void frmDocument::resizeEvent(QResizeEvent *event)
 void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
 {
     Q_UNUSED(oldState);
+    if (!alive())
+        return; // the frame goes with the window
     auto &hooks = DocumentHooks::instance();
     if (!(newState & Qt::WindowMinimized)) {
         if (hooks.restoreChildrenOf) {

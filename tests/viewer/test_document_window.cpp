@@ -409,3 +409,33 @@ TEST_F(DocumentWindowTest, MarkerClickReadsTheNoteAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, SecondaryWindowsFollowMinimiseAndRestore)
+{
+    area->show();
+    QList<bool> profile;
+    DocumentHooks::instance().setProfile = [&](bool on) { profile.append(on); };
+    frmDocument *w = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_TRUE(profile.contains(true));
+    w->followLink(QStringLiteral("file:///x/HTML/template.htm?chlendts=Чл.%201|10001|1"));
+    auto *details = FormRegistry::byClass(QStringLiteral("frmChenDetails")).value(0);
+    ASSERT_NE(details, nullptr);
+    // Another document's window is left alone.
+    frmDocument *other = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    ASSERT_NE(other, nullptr);
+
+    w->subWindow()->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(details->isMinimized());
+    EXPECT_FALSE(other->subWindow()->isMinimized());
+    w->subWindow()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(details->isMinimized());
+    DocumentHooks::instance().setProfile = nullptr;
+}
+
+} // namespace
