@@ -1204,17 +1204,23 @@ void HtmlView::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
 
 QVariant HtmlView::loadResource(int type, const QUrl &name)
 {
+    // A refusal is an empty value, not an invalid one: on an invalid one QTextDocument would
+    // read the file itself.
+    const QVariant refused = type == QTextDocument::ImageResource ? QVariant(QByteArray())
+                                                                  : QVariant(QStringLiteral(""));
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return QVariant(); // inline data: Qt decodes it
     QUrl url = name;
     if (url.isRelative())
         url = QUrl::fromLocalFile(baseDir() + QLatin1Char('/')).resolved(name);
     if (!url.isLocalFile())
-        return QVariant(); // nothing remote
+        return refused; // nothing remote
     const QString path = url.toLocalFile();
     if (!isAllowedResourceFile(path))
-        return QVariant();
+        return refused;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QVariant();
+        return refused;
     const QByteArray bytes = f.readAll();
     if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
         return decodePage(bytes);

@@ -535,11 +535,24 @@ TEST_F(HtmlViewTest, PicturesOnlyFromThePageAndTempFolders)
     ASSERT_TRUE(o.open(QIODevice::WriteOnly));
     o.write("GIF89a");
     o.close();
-    EXPECT_TRUE(HtmlView::isAllowedResourceFile(home.path(QStringLiteral("HTML/a.gif"))));
-    EXPECT_TRUE(HtmlView::isAllowedResourceFile(home.path(QStringLiteral("temp/t.gif"))));
-    EXPECT_FALSE(HtmlView::isAllowedResourceFile(home.path(QStringLiteral("o.gif"))));
-    EXPECT_FALSE(HtmlView::isAllowedResourceFile(home.path(QStringLiteral("HTML/../o.gif"))));
-    EXPECT_FALSE(HtmlView::isAllowedResourceFile(home.path(QStringLiteral("HTML/none.gif"))));
+    // Through the page's own loading of resources, relative to the page's folder.
+    struct Case {
+        QUrl url;
+        bool loads;
+    };
+    const QList<Case> cases = {
+        {QUrl(QStringLiteral("a.gif")), true},
+        {QUrl(QStringLiteral("../temp/t.gif")), true},
+        {QUrl::fromLocalFile(home.path(QStringLiteral("temp/t.gif"))), true},
+        {QUrl(QStringLiteral("../o.gif")), false},
+        {QUrl::fromLocalFile(home.path(QStringLiteral("o.gif"))), false},
+        {QUrl(QStringLiteral("http://example.com/a.gif")), false},
+        {QUrl(QStringLiteral("none.gif")), false},
+    };
+    for (const Case &c : cases) {
+        const QVariant v = view.document()->resource(QTextDocument::ImageResource, c.url);
+        EXPECT_EQ(v.isValid() && !v.toByteArray().isEmpty(), c.loads) << c.url.toString().toStdString();
+    }
 }
 
 } // namespace
