@@ -16,6 +16,11 @@ struct LinkCase {
     bool hasAnchor;
 };
 
+void PrintTo(const LinkCase &c, std::ostream *os)
+{
+    *os << '"' << c.address << '"';
+}
+
 class LinkTable : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkTable, Parses)
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"?chlendts=Чл.%201|103|1", InternalLink::ArticleDetails, true, 0, "", "", false},
         LinkCase{"page.htm?ldrks=1", InternalLink::Notes, true, 0, "", "", false},
         LinkCase{"http://example.com/", InternalLink::Ignore, false, 0, "", "", false},
-        LinkCase{"", InternalLink::Ignore, false, 0, "", "", false}));
+        LinkCase{"", InternalLink::Ignore, false, 0, "", "", false}),
+    [](const ::testing::TestParamInfo<LinkCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(InternalLink, LastKeywordAndLastTypeCount)
 {
