@@ -9,7 +9,11 @@
 
 // The info window registers itself with the main window when the program has one.
 #if __has_include("frmMain.h")
+#include "DocumentOpener.h"
+#include "InfoLinkHandler.h"
+#include "frmMDIForm.h"
 #include "frmMain.h"
+#include "frmUpdatesFromFile.h"
 #define VARNIKOR_INFO_WINDOW 1
 #endif
 
@@ -33,6 +37,14 @@ int main(int argc, char **argv)
 
 #ifdef VARNIKOR_INFO_WINDOW
     frmMain::Install();
+    DocumentOpener::install();
+    // The start page's update link applies a package from a file, then shows the new start page.
+    InfoLinkHandler::hooks().FileUpdates = [] {
+        auto *dialog = new frmUpdatesFromFile;
+        dialog->ShowMe(frmMDIForm::instance());
+        if (frmMain *info = frmMain::instance())
+            info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    };
 #endif
 
     SingleInstance instance;
