@@ -114,7 +114,9 @@ QString getTitles(cDB &db, int32_t iCat, int32_t iNavPos, int32_t &iCount, const
     if (!rs)
         return QString();
     const int rows = rs->Rows().Count();
-    QString h = QStringLiteral("<TABLE width=100% border=0 cellspacing=2 cellpadding=2>");
+    // No width for the table: the browser would spread the row over both columns and the
+    // icon column would take half of it.
+    QString h = QStringLiteral("<TABLE border=0 cellspacing=2 cellpadding=2>");
     h += QStringLiteral("<TR><TD colspan=2 class=\"nav\">") + NavigationText(txtMainNav, iNavPos + 1, iNavPos + rows, iCount)
          + QStringLiteral("</TD></TR>");
     const QString word = f.bIsSetDate ? QStringLiteral("loadtit") : QStringLiteral("loadver");

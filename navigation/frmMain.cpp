@@ -119,6 +119,7 @@ frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
     QFont tabFont = TabStrip1->font();
     tabFont.setPointSizeF(8);
     TabStrip1->setFont(tabFont);
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 7px; }"));
     tvCats = new CategoryTreeView(this);
     Frame1 = new SplitterBar(this, [this](QMouseEvent *e, int what) {
         const int x = int(e->position().x());
@@ -294,6 +295,7 @@ bool frmMain::loadOnce(QString &error)
 
     webGO(QStringLiteral("info.htm"), QString());
     fillTabs();
+    layoutPanes();   // the tree goes below the tabs just added
 
     QCoreApplication::processEvents();
     if (frmSplash *s = frmSplash::current())
