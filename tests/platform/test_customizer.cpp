@@ -7,6 +7,7 @@
 
 #include "ConfigHome.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -95,6 +96,30 @@ TEST_F(CustomizerTest, AcceleratorsAreRaisedOrKeptFromTheBrowser)
     QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(counter.keys, QList<int>{Qt::Key_N});
     EXPECT_EQ(raised.size(), 2);
+}
+
+TEST_F(CustomizerTest, EnabledAcceleratorComesBeforeTheWindowsShortcut)
+{
+    // The window's own Ctrl+F must not swallow the key: the page raises it as an event.
+    QAction find(QStringLiteral("Търси"), &window);
+    find.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    window.addAction(&find);
+    int triggered = 0, raised = 0;
+    QObject::connect(&find, &QAction::triggered, [&] { ++triggered; });
+    QObject::connect(&customizer, &WBCustomizer::OnAcceleratorDown, [&](int, int, bool &bCancel) {
+        ++raised;
+        bCancel = true;
+    });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(triggered, 0);
+    // Detached, the window's shortcut works as usual.
+    customizer.Attach(nullptr);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(CustomizerTest, ContextMenuIsRaisedAndNeverShown)
