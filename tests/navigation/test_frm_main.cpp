@@ -10,6 +10,8 @@
 #include "modMsgBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMouseEvent>
 
 namespace {
@@ -140,6 +142,41 @@ TEST_F(InfoWindowTest, PagesLoadWithoutWaitingAndMissingFilesSaySo)
     w->webGO(QStringLiteral("missing.htm"), QStringLiteral("info"));
     EXPECT_TRUE(w->pageComplete());
     EXPECT_TRUE(w->wbInfo->Document()->bodyInnerText().contains(QStringLiteral("missing.htm")));
+}
+
+TEST_F(InfoWindowTest, StartPageIsFilledWhileADocumentWindowIsActive)
+{
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1000, 700);
+    VForm::setMainArea(area, &main);
+    main.show();
+    open();
+    w->showForm();
+    auto *doc = new VForm(QStringLiteral("frmDocument"), VForm::MdiChild);
+    doc->setWindowTitle(QStringLiteral("Документ"));
+    ASSERT_TRUE(doc->load());
+    doc->showForm();
+    doc->focusForm();
+    area->setActiveSubWindow(doc->subWindow());
+    ASSERT_EQ(area->currentSubWindow(), doc->subWindow());
+
+    w->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    EXPECT_FALSE(body().contains(QStringLiteral("[new]"), Qt::CaseInsensitive));
+    EXPECT_FALSE(body().contains(QStringLiteral("[myfont]"), Qt::CaseInsensitive));
+    EXPECT_TRUE(main.windowTitle().contains(QStringLiteral("актуален към ДВ, бр. 101 от 18 декември 2026 г.")));
+
+    // The caption of the loading document window cycles through one to three dots.
+    const QStringList expected{QStringLiteral("Документ."), QStringLiteral("Документ.."), QStringLiteral("Документ..."),
+                               QStringLiteral("Документ.")};
+    for (const QString &e : expected) {
+        QMetaObject::invokeMethod(w->Timer1, "timeout", Qt::DirectConnection);
+        EXPECT_EQ(doc->windowTitle(), e);
+    }
+    delete doc;
+    delete w.data();
+    VForm::setMainArea(nullptr, nullptr);
 }
 
 TEST_F(InfoWindowTest, SplitterKeepsItsLimitsAndIsStored)
