@@ -231,3 +231,19 @@ TEST_F(WindowLayoutTest, VersionIssuedAfterTodayIsNotSelected)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowLayoutTest, PlainCopyOfADocumentThatLostItsText)
+{
+    frmDocument *w = frmDocument::openDocument(3, QStringLiteral("4"), QStringLiteral("top"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->QuickBuild());
+    EXPECT_TRUE(w->WebBrowser2->Document()->bodyInnerHTML().startsWith(QStringLiteral("<P class=dt>НАР & Co")));
+    ASSERT_TRUE(f.db.ExecNonQuery(QStringLiteral("DELETE FROM de2 WHERE id=300"), false));
+    EXPECT_FALSE(w->QuickBuild());
+    // The template's body is left as it was (this folder has no template: the built-in one).
+    EXPECT_FALSE(w->WebBrowser2->Document()->bodyInnerHTML().contains(QStringLiteral("НАР")));
+}
+
+} // namespace
