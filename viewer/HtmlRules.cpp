@@ -85,9 +85,9 @@ QString AnchorResolver::anchorOf(const Reference &ref)
 QString ReferenceHref(const Reference &ref, const QString &anchor)
 {
     if (!ref.dtp.isEmpty() && ref.dtp != QLatin1String("1"))
-        return QStringLiteral("?loadver=") + ref.dti + QStringLiteral("tp=") + EscapeAttribute(ref.dtp)
+        return QStringLiteral("?loadver=") + EscapeAttribute(ref.dti) + QStringLiteral("tp=") + EscapeAttribute(ref.dtp)
                + QStringLiteral("#top");
-    return QStringLiteral("?loadver=") + ref.lvi + QStringLiteral("tp=1#") + EscapeAttribute(anchor);
+    return QStringLiteral("?loadver=") + EscapeAttribute(ref.lvi) + QStringLiteral("tp=1#") + EscapeAttribute(anchor);
 }
 
 namespace {
