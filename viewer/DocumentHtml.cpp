@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 
+#include "DocLookups.h"
 #include "HtmlRules.h"
 #include "StoredFiles.h"
 #include "cDB.h"
@@ -121,6 +122,20 @@ QString DocumentHtmlBuilder::BuildDocHtml(int32_t id, const QString &sType, bool
                                   true);
 
     AnchorResolver anchors(m_db);
+    // Under an as-of date a reference to an act opens its newest version issued by
+    // then (its current one may be later and would open nothing); none: no link.
+    QHash<QString, QString> admitted;
+    auto admit = [&](Reference &ref) {
+        if (!m_filter.bIsSetDate || ref.dtp != QLatin1String("1"))
+            return true;
+        auto it = admitted.find(ref.dti);
+        if (it == admitted.end()) {
+            const int32_t v = DocLookups::GetDocLastVeridByTitid(m_db, ref.dti, m_filter);
+            it = admitted.insert(ref.dti, v > 0 ? QString::number(v) : QString());
+        }
+        ref.lvi = it.value();
+        return !ref.lvi.isEmpty();
+    };
     const QString tt = (*doc)[QStringLiteral("tt")];
     const QString st = (*doc)[QStringLiteral("st")];
     const QString ar = (*doc)[QStringLiteral("ar")];
@@ -134,7 +149,9 @@ QString DocumentHtmlBuilder::BuildDocHtml(int32_t id, const QString &sType, bool
             return;
         h += QStringLiteral("<P class=c>");
         for (const cDBRow &row : block->Rows()) {
-            const Reference ref = referenceOf(row);
+            Reference ref = referenceOf(row);
+            if (!admit(ref))
+                continue;
             h += QStringLiteral("<A HREF=\"") + linkOf(anchors, ref) + QStringLiteral("\">") + ref.slt
                  + QStringLiteral("</A>");
             if (everyLine || ref.dtr == QLatin1String("top"))
@@ -180,8 +197,9 @@ QString DocumentHtmlBuilder::BuildDocHtml(int32_t id, const QString &sType, bool
         QString c = TextToHtml(el[QStringLiteral("ct")], true, true);
         if (refs) {
             for (const cDBRow &row : refs->Rows()) {
-                const Reference ref = referenceOf(row);
-                c = MarkReference(c, ref.slt, linkOf(anchors, ref));
+                Reference ref = referenceOf(row);
+                if (admit(ref))
+                    c = MarkReference(c, ref.slt, linkOf(anchors, ref));
             }
         }
         h += c + QStringLiteral("</P>");

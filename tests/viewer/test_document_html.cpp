@@ -216,11 +216,12 @@ TEST_F(DocumentHtmlTest, DocumentPlainAndAsOf)
     EXPECT_EQ(b.BuildDocHtml(4, QStringLiteral("5"), true),
               QStringLiteral("<P class=dt>Решение</P><P class=c>Текст на решението.</P>"));
 
-    // 2019-06: act 1 (dated 2020-01-15) is not linked yet, act 2 (2019-01-01) is.
+    // 2019-06: act 1 (dated 2020-01-15) is not linked yet, act 2 (2019-01-01) is, to
+    // its version of that time (20), not to its current one (21, of 2021).
     DocumentHtmlBuilder asOf = builder(DateFilter::asOf(QStringLiteral("c0r61")));
     const QString html = asOf.BuildDocHtml(3, QStringLiteral("4"), false);
     EXPECT_FALSE(html.contains(QStringLiteral("loadver=11"))) << html.toStdString();
-    const QString law2 = QStringLiteral("<A HREF=\"?loadver=21tp=1#top\">Закон</A>");
+    const QString law2 = QStringLiteral("<A HREF=\"?loadver=20tp=1#top\">Закон</A>");
     EXPECT_TRUE(html.contains(QStringLiteral("Ред2: ") + law2 + QStringLiteral(" за теста и ") + law2 + QStringLiteral(".")))
         << html.toStdString();
 }
