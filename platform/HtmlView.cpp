@@ -468,6 +468,28 @@ HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString 
             ++i;
             continue;
         }
+        if (c == QLatin1Char('&') && i + 1 < n && markup.at(i + 1) == QLatin1Char('#')) {
+            // A numeric reference ends at its last digit, semicolon or not.
+            flushMarkers();
+            qsizetype m = i + 2;
+            const bool hex = m < n && (markup.at(m) == QLatin1Char('x') || markup.at(m) == QLatin1Char('X'));
+            if (hex)
+                ++m;
+            const qsizetype digits = m;
+            auto isDigitOf = [hex](QChar ch) {
+                const char16_t u = ch.unicode();
+                if (u >= u'0' && u <= u'9')
+                    return true;
+                return hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
+            };
+            while (m < n && isDigitOf(markup.at(m)))
+                ++m;
+            out += QStringView(markup).mid(i, m - i);
+            if (m > digits && (m >= n || markup.at(m) != QLatin1Char(';')))
+                out += QLatin1Char(';');
+            i = m;
+            continue;
+        }
         if (c == QLatin1Char('&')) {
             flushMarkers();
             qsizetype m = i + 1;

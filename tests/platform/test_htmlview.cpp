@@ -258,6 +258,7 @@ TEST_F(HtmlViewTest, EntitiesWithoutSemicolonAreCharacters)
         {QStringLiteral("&copy2024 &lt&gt &amp"), QStringLiteral("\u00A92024 <> &")},
         {QStringLiteral("&notin &unknown"), QStringLiteral("\u00ACin &unknown")},
         {QStringLiteral("&#1044;&#x414;"), QStringLiteral("ДД")},
+        {QStringLiteral("&#1044б &#160x &#x414 &#"), QStringLiteral("Дб \u00A0x Д &#")},
     };
     for (const Case &c : cases) {
         view.showHtml(QStringLiteral("<html><body><p>") + c.markup + QStringLiteral("</p></body></html>"));
