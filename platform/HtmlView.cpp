@@ -1314,6 +1314,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         QPrinter printer(QPrinter::HighResolution);
         PageSetup::applyTo(PageSetup::current(), &printer);
         QPrintDialog dialog(&printer, window());
+        emit DialogOpening(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         return printTo(&printer) > 0;
@@ -1324,6 +1325,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         QPrintPreviewDialog dialog(&printer, window());
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter *p) { printTo(p); });
+        emit DialogOpening(&dialog);
         dialog.exec();
         return true;
     }

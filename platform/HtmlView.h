@@ -53,6 +53,7 @@
 
 class HtmlView;
 class HtmlDocument;
+class QDialog;
 class QPrinter;
 
 // A named anchor of the page (getElementsByName). A null element (isNull) does nothing.
@@ -226,6 +227,8 @@ signals:
     void DocumentComplete(const QString &URL);
     void NavigateError(const QString &URL);
     void TitleChange(const QString &text);
+    // A dialog of the browser (print, print preview) is about to show.
+    void DialogOpening(QDialog *dialog);
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,11 +24,13 @@ void WBCustomizer::Attach(HtmlView *browser)
     if (m_browser) {
         m_browser->removeEventFilter(this);
         m_browser->viewport()->removeEventFilter(this);
+        disconnect(m_browser, nullptr, this, nullptr);
     }
     m_browser = browser;
     if (m_browser) {
         m_browser->installEventFilter(this);
         m_browser->viewport()->installEventFilter(this);
+        connect(m_browser, &HtmlView::DialogOpening, this, &WBCustomizer::reportDialog);
     }
 }
 
@@ -73,7 +76,22 @@ QWidget *WBCustomizer::WindowHandle() const
 
 QString WBCustomizer::windowClass(const QWidget *w)
 {
-    return w ? w->property("winClass").toString() : QString();
+    if (!w)
+        return QString();
+    const QString set = w->property("winClass").toString();
+    if (!set.isEmpty())
+        return set;
+    if (w->isWindow())
+        return QStringLiteral("#32770");
+    if (qobject_cast<const QLabel *>(w))
+        return QStringLiteral("Static");
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QGroupBox *>(w))
+        return QStringLiteral("Button");
+    if (qobject_cast<const QLineEdit *>(w))
+        return QStringLiteral("Edit");
+    if (qobject_cast<const QComboBox *>(w))
+        return QStringLiteral("ComboBox");
+    return QString::fromLatin1(w->metaObject()->className());
 }
 
 static QString windowText(const QWidget *w)
@@ -89,6 +107,18 @@ static QString windowText(const QWidget *w)
     if (auto *c = qobject_cast<const QComboBox *>(w))
         return c->currentText();
     return w ? w->windowTitle() : QString();
+}
+
+void WBCustomizer::reportDialog(QDialog *dialog)
+{
+    if (!dialog)
+        return;
+    emit EnumDlgWindows(dialog, windowClass(dialog), dialog, dialog->windowTitle());
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (w->isWindow())
+            continue;
+        emit EnumDlgWindows(dialog, windowClass(w), w, windowText(w));
+    }
 }
 
 bool WBCustomizer::ShowPageSetup()

@@ -4,7 +4,8 @@
 // browser's own context menu never shows (OnContextMenu is raised instead), disabled
 // accelerator keys never reach the browser, enabled ones are raised as OnAcceleratorDown,
 // and the page-setup dialog can be opened with its windows reported one by one through
-// EnumDlgWindows, so that the owner can rewrite them before the dialog shows.
+// EnumDlgWindows, so that the owner can rewrite them before the dialog shows. The browser's
+// other dialogs (print, print preview) are reported the same way as they open.
 
 #include <QHash>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QString>
 
 class HtmlView;
+class QDialog;
 class QWidget;
 
 class WBCustomizer : public QObject {
@@ -45,6 +47,8 @@ public:
 
     // The window class names the dialog's windows are reported with.
     static QString windowClass(const QWidget *w);
+    // Reports a dialog and every window in it through EnumDlgWindows.
+    void reportDialog(QDialog *dialog);
 
 signals:
     void OnContextMenu(bool &bCancel);

@@ -242,6 +242,20 @@ TEST_F(CustomizerTest, PageSetupDialogIsTranslated)
     EXPECT_EQ(PageSetup::current().footer, QString());
 }
 
+TEST_F(CustomizerTest, PrintPreviewDialogIsReportedToo)
+{
+    QStringList texts;
+    QObject::connect(&customizer, &WBCustomizer::EnumDlgWindows,
+                     [&](QWidget *, const QString &cls, QWidget *, const QString &text) { texts << cls + QLatin1Char(':') + text; });
+    QTimer::singleShot(0, [] {
+        if (QWidget *d = QApplication::activeModalWidget())
+            d->close();
+    });
+    EXPECT_TRUE(view->ExecWB(HtmlView::OLECMDID_PRINTPREVIEW));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("#32770:")));
+}
+
 TEST(PageSetupTranslationTest, OtherLanguagesAndOtherDialogs)
 {
     // A dialog of an engine in another language keeps its texts and its fields stay open;
