@@ -9,6 +9,7 @@
 
 // The info window registers itself with the main window when the program has one.
 #if __has_include("frmMain.h")
+#include "DocumentHooks.h"
 #include "DocumentOpener.h"
 #include "InfoLinkHandler.h"
 #include "frmMDIForm.h"
@@ -38,6 +39,20 @@ int main(int argc, char **argv)
 #ifdef VARNIKOR_INFO_WINDOW
     frmMain::Install();
     DocumentOpener::install();
+    // A document window closes, restores and hides its secondary windows through the main window.
+    auto &documents = DocumentHooks::instance();
+    documents.killChildrenOf = [](VForm *form) {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->killChildrenOf(form);
+    };
+    documents.restoreChildrenOf = [](VForm *form) {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->restoreChildrenOf(form);
+    };
+    documents.hideChildrenOf = [](VForm *form) {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->hideChildrenOf(form);
+    };
     // The start page's update link applies a package from a file, then shows the new start page.
     InfoLinkHandler::hooks().FileUpdates = [] {
         auto *dialog = new frmUpdatesFromFile;
