@@ -216,12 +216,27 @@ private:
     {
         const int rows = table->rows();
         const int cols = table->columns();
-        const int width = 9000; // twips over the page, shared evenly
+        // Column edges over a text width of 9000 twips: the table's own widths where it
+        // gives them (per cent or fixed), the rest shared evenly.
+        const int width = 9000;
+        const QList<QTextLength> widths = table->format().columnWidthConstraints();
+        QList<int> edges;
+        int edge = 0;
+        for (int c = 0; c < cols; ++c) {
+            const QTextLength l = widths.value(c);
+            int w = width / std::max(1, cols);
+            if (l.type() == QTextLength::PercentageLength && l.rawValue() > 0)
+                w = int(width * l.rawValue() / 100);
+            else if (l.type() == QTextLength::FixedLength && l.rawValue() > 0)
+                w = twips(l.rawValue());
+            edge += std::max(w, 100);
+            edges.append(edge);
+        }
         for (int r = 0; r < rows; ++r) {
             m_body += QLatin1String("\\trowd\\trgaph70");
             for (int c = 0; c < cols; ++c) {
                 m_body += QLatin1String("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs");
-                m_body += QStringLiteral("\\cellx%1").arg(width * (c + 1) / std::max(1, cols));
+                m_body += QStringLiteral("\\cellx%1").arg(edges.at(c));
             }
             m_body += QLatin1Char('\n');
             for (int c = 0; c < cols; ++c) {

@@ -74,6 +74,15 @@ TEST(RtfWriterTest, ListsAndHeadingSizes)
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\fs20")));
 }
 
+TEST(RtfWriterTest, TableColumnsKeepTheirWidths)
+{
+    QTextDocument doc;
+    doc.setHtml(QStringLiteral("<table><tr><td width=\"25%\">а</td><td width=\"75%\">б</td></tr></table>"));
+    const QString rtf = RtfWriter::write(&doc);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\cellx2250")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\cellx9000")));
+}
+
 TEST(RtfWriterTest, SelectionOnlyCarriesTheSelectedText)
 {
     HtmlView view;
