@@ -281,6 +281,9 @@ private:
     void writeElem(int n, Elem &e, long dti)
     {
         e.id = nextElem++;
+        // A numbered unit's text begins with its designation, as the page shows it.
+        if (e.tp == "5" || e.tp == "6")
+            e.ct = e.tid + ". " + e.ct;
         insert(deIns[n], e.id, dti, e.tid, e.tt, e.ct, e.tp);
         ++elementRows;
         for (const Ref &r : e.refs)

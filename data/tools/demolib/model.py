@@ -231,7 +231,11 @@ class Library:
         if elem.id is None:
             elem.id = self.next_elem
             self.next_elem += 1
-            self.add("de%d" % n, elem.id, owner, elem.tid, elem.tt, elem.ct, elem.tp)
+            ct = elem.ct
+            # A numbered unit's text begins with its designation, as the page shows it.
+            if elem.tp in ("5", "6") and elem.tid and not ct.startswith(elem.tid):
+                ct = "%s. %s" % (elem.tid, ct)
+            self.add("de%d" % n, elem.id, owner, elem.tid, elem.tt, ct, elem.tp)
         return elem.id
 
     def _struct(self, n, vid, node, pid):
