@@ -119,7 +119,11 @@ frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
     QFont tabFont = TabStrip1->font();
     tabFont.setPointSizeF(8);
     TabStrip1->setFont(tabFont);
-    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 7px; }"));
+    TabStrip1->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 7px; margin-right: 1px; border: 1px solid #a0a0a0; border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #e4e4e4; }"
+        "QTabBar::tab:selected { background: #ffffff; }"
+        "QTabBar::tab:!selected { margin-top: 2px; }"));
     tvCats = new CategoryTreeView(this);
     Frame1 = new SplitterBar(this, [this](QMouseEvent *e, int what) {
         const int x = int(e->position().x());
