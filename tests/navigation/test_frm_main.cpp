@@ -221,6 +221,44 @@ TEST_F(InfoWindowTest, TypingInTheTreeLeadsToTheSearch)
     s->unload();
 }
 
+TEST_F(InfoWindowTest, RightClickKeepsTheSelectedCategory)
+{
+    open();
+    click(QStringLiteral("N15"));
+    QTreeWidgetItem *before = w->tvCats->currentItem();
+    emit w->tvCats->mouseButtonDown(Qt::RightButton);
+    w->tvCats->setCurrentItem(w->tvCats->node(QStringLiteral("N2")));
+    emit w->tvCats->itemDoubleClicked(w->tvCats->currentItem(), 0);
+    EXPECT_EQ(w->tvCats->currentItem(), before);
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("15"));
+    // A left click goes on as usual.
+    emit w->tvCats->mouseButtonDown(Qt::LeftButton);
+    click(QStringLiteral("N13"));
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("13"));
+}
+
+TEST_F(InfoWindowTest, CtrlFFindsInThePageAndReloadKeysDoNothing)
+{
+    int finds = 0;
+    frmMain::setFindHook([&](HtmlView *v) {
+        EXPECT_EQ(v, w->wbInfo);
+        ++finds;
+    });
+    open();
+    w->show();
+    const QString page = body();
+    QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+    QCoreApplication::sendEvent(w->wbInfo, &ctrlF);
+    EXPECT_EQ(finds, 1);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->wbInfo, &f5);
+    QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    QCoreApplication::sendEvent(w->wbInfo, &ctrlN);
+    EXPECT_EQ(body(), page);
+    EXPECT_EQ(finds, 1);
+    frmMain::setFindHook(nullptr);
+}
+
 TEST(InfoWindowStart, EmptyIssueTableStopsTheProgram)
 {
     TestHome home(TestHome::Empty);
