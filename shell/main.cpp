@@ -1,5 +1,7 @@
 // Varnikor: the program's entry point.
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTextStream>
 
 #include "SingleInstance.h"
@@ -54,12 +56,24 @@ int main(int argc, char **argv)
             mdi->hideChildrenOf(form);
     };
     // The start page's update link applies a package from a file, then shows the new start page.
-    InfoLinkHandler::hooks().FileUpdates = [] {
+    // The File menu's first item does the same.
+    auto fileUpdates = [] {
         auto *dialog = new frmUpdatesFromFile;
         dialog->ShowMe(frmMDIForm::instance());
         if (frmMain *info = frmMain::instance())
             info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
     };
+    InfoLinkHandler::hooks().FileUpdates = fileUpdates;
+    frmMDIForm::addLoadHook([fileUpdates](frmMDIForm *mdi) {
+        if (!mdi->mnuFile)
+            return;
+        auto *item = new QAction(QStringLiteral("Актуализация от файл ..."), mdi->mnuFile);
+        item->setObjectName(QStringLiteral("mnuFileUpdates"));
+        QObject::connect(item, &QAction::triggered, mdi, fileUpdates);
+        const QList<QAction *> items = mdi->mnuFile->actions();
+        mdi->mnuFile->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+        mdi->mnuFile->insertSeparator(items.isEmpty() ? nullptr : items.first());
+    });
 #endif
 
     SingleInstance instance;
