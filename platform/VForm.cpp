@@ -1,6 +1,8 @@
 #include "VForm.h"
 
 #include <QCloseEvent>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace {
 
@@ -80,8 +82,13 @@ void VForm::showForm(bool modal)
 {
     if (m_kind == MdiChild && g_area) {
         if (!m_sub) {
+            // The frame takes the window's own size (its design size): a window without a
+            // layout has no size hint, and the frame would otherwise shrink to its title bar.
+            const QSize own = testAttribute(Qt::WA_Resized) ? size() : QSize();
             m_sub = g_area->addSubWindow(this);
             m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            if (own.isValid())
+                sizeFrameTo(own);
             m_sub->setWindowTitle(windowTitle());
             connect(this, &QWidget::windowTitleChanged, m_sub, &QWidget::setWindowTitle);
         }
@@ -97,6 +104,23 @@ void VForm::showForm(bool modal)
     }
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     show();
+}
+
+void VForm::sizeFrameTo(const QSize &inner)
+{
+    if (!m_sub || !g_area)
+        return;
+    const int frame = m_sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_sub);
+    QStyleOptionTitleBar bar;
+    bar.initFrom(m_sub);
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    const int title = m_sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, m_sub);
+    QSize outer(inner.width() + 2 * frame, inner.height() + title + frame);
+    // Never larger than the area that holds it.
+    const QSize room = g_area->viewport() ? g_area->viewport()->size() : g_area->size();
+    if (room.width() > 0 && room.height() > 0)
+        outer = outer.boundedTo(room);
+    m_sub->resize(outer.expandedTo(m_sub->minimumSizeHint()));
 }
 
 void VForm::focusForm()

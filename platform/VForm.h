@@ -58,6 +58,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Sizes the MDI frame so that the window inside it gets the given size.
+    void sizeFrameTo(const QSize &inner);
+
     QString m_className;
     Kind m_kind;
     bool m_loaded = false;
