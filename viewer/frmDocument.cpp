@@ -780,9 +780,14 @@ void frmDocument::resizeEvent(QResizeEvent *event)
 
 void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
 {
-    Q_UNUSED(oldState);
     if (!alive())
         return; // the frame goes with the window
+    // Only a change of minimised, maximised or normal is a resize; the frame also reports
+    // every change of its activation, and restoring focuses this window, which would move
+    // the activation between two document windows without end.
+    const Qt::WindowStates frameStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((oldState & frameStates) == (newState & frameStates))
+        return;
     auto &hooks = DocumentHooks::instance();
     if (!(newState & Qt::WindowMinimized)) {
         if (hooks.restoreChildrenOf) {
