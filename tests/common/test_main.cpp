@@ -1,12 +1,21 @@
 // The main of every test program: a QApplication on the offscreen platform, then the tests.
 #include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include "EngineLibrary.h"
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The test programs live outside the program folder, and under AddressSanitizer dlopen
+    // does not search the test program's run path: load the built engine by its full path,
+    // so that a test program run by hand needs no LD_LIBRARY_PATH.
+    const QString engine = QStringLiteral(VARNIKOR_APP_DIR "/libqorvel.so");
+    if (QFileInfo::exists(engine))
+        EngineLibrary::Reset(engine);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
