@@ -85,10 +85,17 @@ void VForm::showForm(bool modal)
             // The frame takes the window's own size (its design size): a window without a
             // layout has no size hint, and the frame would otherwise shrink to its title bar.
             const QSize own = testAttribute(Qt::WA_Resized) ? size() : QSize();
-            m_sub = g_area->addSubWindow(this);
+            const bool placed = testAttribute(Qt::WA_Moved);
+            const QPoint at = pos();
+            // The frame is sized before the area places it, so that the place fits the window.
+            m_sub = new QMdiSubWindow;
+            m_sub->setWidget(this);
             m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
             if (own.isValid())
                 sizeFrameTo(own);
+            g_area->addSubWindow(m_sub);
+            if (placed)
+                m_sub->move(at);
             m_sub->setWindowTitle(windowTitle());
             connect(this, &QWidget::windowTitleChanged, m_sub, &QWidget::setWindowTitle);
         }
@@ -111,16 +118,21 @@ void VForm::sizeFrameTo(const QSize &inner)
     if (!m_sub || !g_area)
         return;
     const int frame = m_sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_sub);
-    QStyleOptionTitleBar bar;
-    bar.initFrom(m_sub);
-    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    const int title = m_sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, m_sub);
+    const int title = titleBarHeight();
     QSize outer(inner.width() + 2 * frame, inner.height() + title + frame);
     // Never larger than the area that holds it.
     const QSize room = g_area->viewport() ? g_area->viewport()->size() : g_area->size();
     if (room.width() > 0 && room.height() > 0)
         outer = outer.boundedTo(room);
     m_sub->resize(outer.expandedTo(m_sub->minimumSizeHint()));
+}
+
+int VForm::titleBarHeight() const
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(m_sub);
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    return m_sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, m_sub);
 }
 
 void VForm::focusForm()

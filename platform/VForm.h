@@ -60,6 +60,7 @@ protected:
 private:
     // Sizes the MDI frame so that the window inside it gets the given size.
     void sizeFrameTo(const QSize &inner);
+    int titleBarHeight() const;
 
     QString m_className;
     Kind m_kind;

@@ -57,3 +57,43 @@ TEST(VFormMdi, AChildLargerThanTheAreaIsFittedIntoIt)
     w->unload();
     QCoreApplication::processEvents();
 }
+
+TEST(VFormMdi, NewChildrenArePlacedWholeInsideTheArea)
+{
+    Area a(QSize(1280, 760));
+    const QSize room = a.area->viewport()->size();
+    QList<QPointer<VForm>> opened;
+    QList<QPoint> corners;
+    // More windows than fit side by side: every one stays whole inside the area.
+    for (int i = 0; i < 12; ++i) {
+        auto *w = new VForm(QStringLiteral("frmDocument"), VForm::MdiChild);
+        w->resize(760, 500);
+        w->showForm();
+        QCoreApplication::processEvents();
+        ASSERT_NE(w->subWindow(), nullptr);
+        const QRect g = w->subWindow()->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(g)) << i << ": " << g.x() << "," << g.y();
+        if (i > 0 && !corners.isEmpty())
+            EXPECT_NE(g.topLeft(), corners.last()) << i;
+        corners.append(g.topLeft());
+        opened.append(w);
+    }
+    for (auto &w : opened)
+        if (w)
+            w->unload();
+    QCoreApplication::processEvents();
+}
+
+TEST(VFormMdi, AChildPlacedByItsCallerStaysThere)
+{
+    Area a(QSize(1200, 900));
+    QPointer<VForm> w = new VForm(QStringLiteral("frmDocVersionsComp"), VForm::MdiChild);
+    w->resize(400, 300);
+    w->move(120, 80);
+    w->showForm();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_EQ(w->subWindow()->pos(), QPoint(120, 80));
+    w->unload();
+    QCoreApplication::processEvents();
+}
