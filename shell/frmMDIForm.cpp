@@ -473,10 +473,13 @@ void frmMDIForm::setMainToBottom(bool bSetToBottom)
             minimizeForm(w);
     }
     if (frmMain) {
-        if (frmMain->subWindow())
-            frmMain->subWindow()->lower();
-        else
+        if (QMdiSubWindow *sub = frmMain->subWindow()) {
+            sub->lower();
+            // The area raises the window it activates after telling so: lower it again then.
+            QTimer::singleShot(0, sub, [sub] { sub->lower(); });
+        } else {
             frmMain->lower();
+        }
     }
 }
 

@@ -1,0 +1,54 @@
+// The info window, once activated again, lies under the minimised document windows, so
+// that their icons stay within reach.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ShellFixture.h"
+#include "frmMDIForm.h"
+
+namespace {
+
+class Win : public VForm {
+public:
+    Win(const char *cls, const char *tag) : VForm(QString::fromLatin1(cls), MdiChild) { Tag = QString::fromLatin1(tag); }
+};
+
+Win *open(const char *cls, const char *tag)
+{
+    auto *w = new Win(cls, tag);
+    w->resize(400, 300);
+    w->load();
+    w->showForm();
+    return w;
+}
+
+} // namespace
+
+TEST(InfoWindowOrder, ActivatedInfoWindowLiesUnderTheMinimisedDocuments)
+{
+    ShellHome home;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    QPointer<Win> info = open("frmMain", "");
+    m->frmMain = info.data();
+    // As the info window does on every activation after its first.
+    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
+        if (info && w == info->subWindow())
+            m->setMainToBottom(true);
+    });
+    QPointer<Win> doc1 = open("frmDocument", "V1");
+    QPointer<Win> doc2 = open("frmDocument", "V2");
+    m->mdiArea->setActiveSubWindow(doc2->subWindow());
+    QCoreApplication::processEvents();
+    m->mdiArea->setActiveSubWindow(info->subWindow());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(doc1->subWindow()->isMinimized());
+    EXPECT_TRUE(doc2->subWindow()->isMinimized());
+    const QList<QMdiSubWindow *> order = m->mdiArea->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.first(), info->subWindow());
+}
