@@ -1,7 +1,9 @@
 #pragma once
 
 // A temporary program folder for a test: copies of the built databases and page
-// files, with VARNIKOR_HOME pointing at it while the object lives.
+// files, with VARNIKOR_HOME pointing at it while the object lives. The options object
+// reads the databases of the program folder, so it is dropped when the folder comes
+// and when it goes: no test sees another test's settings.
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 
 #include "cDB.h"
+#include "clsOptions.h"
 
 namespace testing_home {
 
@@ -67,10 +70,12 @@ public:
         m_previous = qEnvironmentVariable("VARNIKOR_HOME");
         m_hadPrevious = qEnvironmentVariableIsSet("VARNIKOR_HOME");
         qputenv("VARNIKOR_HOME", m_dir.path().toUtf8());
+        ModStaticOptions::Release();
     }
 
     ~TestHome()
     {
+        ModStaticOptions::Release();
         if (m_hadPrevious)
             qputenv("VARNIKOR_HOME", m_previous.toUtf8());
         else

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineLibrary.h"
+#include "clsOptions.h"
 
 int main(int argc, char **argv)
 {
@@ -18,5 +19,9 @@ int main(int argc, char **argv)
         EngineLibrary::Reset(engine);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the program does before it ends: the options object closes its databases while
+    // the engine is still there.
+    ModStaticOptions::Release();
+    return result;
 }
