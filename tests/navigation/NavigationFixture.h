@@ -5,27 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QMdiArea>
-
 #include "../core/FakeDesktop.h"
-#include "Clock.h"
-#include "DocumentHooks.h"
+#include "DocumentArea.h"
 #include "DocumentOpener.h"
 #include "InfoLinkHandler.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "QStringPrint.h"
 #include "frmMain.h"
 #include "modMsgBox.h"
 #include "modWinAPi.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 struct ShownMessage {
     QString text;
@@ -33,63 +20,30 @@ struct ShownMessage {
     QString title;
 };
 
-inline void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-inline QList<frmDocument *> documentWindows()
-{
-    QList<frmDocument *> out;
-    for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocument")))
-        out.append(static_cast<frmDocument *>(f));
-    return out;
-}
-
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public DocumentAreaTest {
 protected:
     void SetUp() override
     {
-        Clock::setToday(QDate(2026, 12, 31));
-        Clock::setIntervalScale(0);
-        ProgramState::instance().reset();
-        ModStaticOptions::Release();
-        frmDocument::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
+        DocumentAreaTest::SetUp();
         DocumentOpener::hooks() = DocumentOpener::Hooks();
         InfoLinkHandler::hooks() = InfoLinkHandler::Hooks();
         modMsgBox::setInterceptor([this](const QString &text, int flags, const QString &title) {
             messages.append({text, flags, title});
             return int(modMsgBox::vbOK);
         });
-        area = new QMdiArea();
-        area->resize(1100, 800);
-        VForm::setMainArea(area, area);
     }
 
     void TearDown() override
     {
-        for (VForm *f : FormRegistry::snapshot())
-            f->unload();
-        flushDeletes();
-        VForm::setMainArea(nullptr, nullptr);
-        delete area;
+        closeWindows();
         modMsgBox::setInterceptor(nullptr);
         frmMain::setDocNavigateHook(nullptr);
         frmMain::setLinkHook(nullptr);
         frmMain::setOpenInARHook(nullptr);
         frmMain::setOpenInWordHook(nullptr);
-        frmDocument::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
         DocumentOpener::hooks() = DocumentOpener::Hooks();
         InfoLinkHandler::hooks() = InfoLinkHandler::Hooks();
-        ModStaticOptions::Release();
-        ProgramState::instance().reset();
-        Clock::setToday(QDate());
-        Clock::setIntervalScale(1);
+        restoreState();
     }
 
     void setOption(const QString &key, const QString &value)
@@ -105,8 +59,6 @@ protected:
                            {QStringLiteral("application/pdf")});
     }
 
-    TestHome home{TestHome::Demo};
     FakeDesktop desktop;
-    QMdiArea *area = nullptr;
     QList<ShownMessage> messages;
 };

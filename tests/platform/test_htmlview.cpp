@@ -2,6 +2,7 @@
 // commands and the clipboard.
 #include "HtmlView.h"
 
+#include "QStringPrint.h"
 #include "RtfText.h"
 #include "TestHome.h"
 
@@ -14,18 +15,6 @@
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-static void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']';
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "Clock.h"
+#include "DocumentArea.h"
 #include "DocumentHooks.h"
 #include "ProgramState.h"
 #include "TestHome.h"
@@ -16,14 +17,6 @@
 #include "frmDocument.h"
 
 namespace {
-
-void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class DocumentFrameStates : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "Clock.h"
+#include "DocumentArea.h"
 #include "DocumentHooks.h"
 #include "HtmlView.h"
 #include "ProgramState.h"
@@ -24,55 +25,7 @@
 
 namespace {
 
-void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-QList<frmDocument *> documentWindows()
-{
-    QList<frmDocument *> out;
-    for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocument")))
-        out.append(static_cast<frmDocument *>(f));
-    return out;
-}
-
-class DocumentWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Clock::setToday(QDate(2026, 12, 31));
-        Clock::setIntervalScale(0);
-        ProgramState::instance().reset();
-        ModStaticOptions::Release();
-        frmDocument::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
-        area = new QMdiArea();
-        area->resize(1100, 800);
-        VForm::setMainArea(area, area);
-    }
-
-    void TearDown() override
-    {
-        for (VForm *f : FormRegistry::snapshot())
-            f->unload();
-        flushDeletes();
-        VForm::setMainArea(nullptr, nullptr);
-        delete area;
-        frmDocument::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
-        ModStaticOptions::Release();
-        ProgramState::instance().reset();
-        Clock::setToday(QDate());
-        Clock::setIntervalScale(1);
-    }
-
-    TestHome home{TestHome::Demo};
-    QMdiArea *area = nullptr;
-};
+class DocumentWindowTest : public DocumentAreaTest {};
 
 TEST_F(DocumentWindowTest, EveryDocumentTypeBuilds)
 {
@@ -364,8 +317,9 @@ TEST_F(DocumentWindowTest, BrokenDocumentsCloseTheirWindow)
         w->showForm();
         w->load();
         EXPECT_FALSE(w->BuildDocument2(c.id, QString::fromLatin1(c.type))) << c.id;
-        if (guard)
+        if (guard) {
             EXPECT_TRUE(guard->Tag.isEmpty());
+        }
         flushDeletes();
         EXPECT_TRUE(guard.isNull()) << c.id;
     }
