@@ -474,9 +474,14 @@ void frmMDIForm::setMainToBottom(bool bSetToBottom)
     }
     if (frmMain) {
         if (QMdiSubWindow *sub = frmMain->subWindow()) {
+            // From now on the info window stays under the other windows (and the icons of
+            // the minimised ones): the area raises a window after it activated it, and
+            // again whenever the focus moves inside it.
+            m_infoAtBottom = true;
+            for (QMdiSubWindow *w : mdiArea->subWindowList())
+                w->installEventFilter(this);
             sub->lower();
-            // The area raises the window it activates after telling so: lower it again then.
-            QTimer::singleShot(0, sub, [sub] { sub->lower(); });
+            keepInfoAtBottom();
         } else {
             frmMain->lower();
         }
@@ -637,8 +642,31 @@ void frmMDIForm::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void frmMDIForm::keepInfoAtBottom()
+{
+    QPointer<QMdiSubWindow> sub = frmMain ? frmMain->subWindow() : nullptr;
+    if (!sub)
+        return;
+    QTimer::singleShot(0, sub, [this, sub] {
+        if (!sub || !mdiArea || !m_infoAtBottom)
+            return;
+        const QList<QMdiSubWindow *> order = mdiArea->subWindowList(QMdiArea::StackingOrder);
+        if (!order.isEmpty() && order.first() != sub)
+            sub->lower();
+    });
+}
+
 bool frmMDIForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Any window of the area that changes its place in the order (the area also lowers the
+    // icons of minimised windows when it lays them out) may put the info window above others.
+    if (event->type() == QEvent::ZOrderChange && m_infoAtBottom && qobject_cast<QMdiSubWindow *>(watched))
+        keepInfoAtBottom();
+    if (watched == mdiArea->viewport() && event->type() == QEvent::ChildAdded && m_infoAtBottom) {
+        if (auto *w = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
+            w->installEventFilter(this);
+        keepInfoAtBottom();
+    }
     // The info window keeps filling the area.
     if (watched == mdiArea->viewport() && event->type() == QEvent::Resize)
         QTimer::singleShot(0, this, &frmMDIForm::sizeInfoWindow);

@@ -138,8 +138,11 @@ private:
     void onAsOfDateChanged(bool set);
     void blink();
     bool Unload();
+    // Puts the info window under the other windows once the event loop runs again.
+    void keepInfoAtBottom();
 
     bool m_infoSized = false;
+    bool m_infoAtBottom = false;
     bool m_exitWithoutAsking = false;
     bool m_userClose = false;
     bool m_closed = false;

@@ -51,4 +51,34 @@ TEST(InfoWindowOrder, ActivatedInfoWindowLiesUnderTheMinimisedDocuments)
     const QList<QMdiSubWindow *> order = m->mdiArea->subWindowList(QMdiArea::StackingOrder);
     ASSERT_FALSE(order.isEmpty());
     EXPECT_EQ(order.first(), info->subWindow());
+
+    // The area raises the active window again when the focus moves inside it (a click on a
+    // title): it still goes back under the icons.
+    info->subWindow()->raise();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).first(), info->subWindow());
+    // A document opened from it lies above it.
+    QPointer<Win> doc3 = open("frmDocument", "V3");
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QList<QMdiSubWindow *> after = m->mdiArea->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_EQ(after.first(), info->subWindow());
+    EXPECT_EQ(after.last(), doc3->subWindow());
+}
+
+TEST(InfoWindowOrder, BeforeItsSecondActivationTheInfoWindowMayLieOnTop)
+{
+    ShellHome home;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    QPointer<Win> info = open("frmMain", "");
+    m->frmMain = info.data();
+    QPointer<Win> doc = open("frmDocument", "V1");
+    m->setMainToBottom(false);
+    info->subWindow()->raise();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), info->subWindow());
 }
