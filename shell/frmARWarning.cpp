@@ -23,8 +23,7 @@ frmCheckDialog::frmCheckDialog(QWidget *parent) : VForm(QStringLiteral("frmCheck
 {
     setWindowTitle(QStringLiteral("Внимание"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // 6030 x 2760 twips.
-    setFixedSize(402, 184);
+    // 6030 x 2760 twips (fitToContent).
 
     auto *picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
@@ -48,6 +47,8 @@ frmCheckDialog::frmCheckDialog(QWidget *parent) : VForm(QStringLiteral("frmCheck
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top, 1);
     lay->addLayout(buttons);
+
+    fitToContent();
 
     connect(OKButton, &QPushButton::clicked, this, &frmCheckDialog::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmCheckDialog::CancelButton_Click);
@@ -73,7 +74,20 @@ bool frmCheckDialog::onLoad()
     lblContent->setText(ContentText());
     oFontDlg().SetToForm(this, QString(), false);
     chkDontShow->setEnabled(true);
+    fitToContent();
     return true;
+}
+
+void frmCheckDialog::fitToContent()
+{
+    // The design size, wider when the font needs it: the check box's text and both buttons
+    // share the bottom row and must not be cut.
+    QSize want(402, 184);
+    if (layout()) {
+        layout()->activate();
+        want = want.expandedTo(layout()->totalMinimumSize());
+    }
+    setFixedSize(want);
 }
 
 void frmCheckDialog::storeChoice()

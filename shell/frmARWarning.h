@@ -46,6 +46,7 @@ private:
     void OKButton_Click();
     void CancelButton_Click();
     void storeChoice();
+    void fitToContent();
 
     QEventLoop *m_loop = nullptr;
 };
