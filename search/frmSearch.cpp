@@ -53,6 +53,9 @@ void frmSearch::ShowSearch()
     if (f->isMinimized())
         f->showNormal();
     f->focusForm();
+    // The focus goes on to the query box, where the typing continues.
+    if (f->txtSearch)
+        f->txtSearch->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool frmSearch::onLoad()
