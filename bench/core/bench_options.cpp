@@ -1,6 +1,8 @@
 // Reading settings and interface texts (one query per read) and the date key codec.
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,8 +60,5 @@ BENCHMARK(BM_DateKeyRoundTrip);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

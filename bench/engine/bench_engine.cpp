@@ -1,6 +1,8 @@
 // The record set and LIKE against plain SQLite on the same data, each ratio from one run.
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -135,8 +137,5 @@ BENCHMARK(BM_LikeVersusBuiltIn)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,8 @@
 // the page in the browser, and the tree of a tab.
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include "CategoryTree.h"
 #include "HtmlView.h"
 #include "InfoPages.h"
@@ -147,10 +149,7 @@ BENCHMARK(BM_TopicTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

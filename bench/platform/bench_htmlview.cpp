@@ -2,6 +2,8 @@
 // same markup without anchor names in a plain QTextBrowser.
 #include "HtmlView.h"
 
+#include "../common/BenchSupport.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextBlock>
@@ -161,11 +163,7 @@ BENCHMARK(BM_HtmlViewLoadWithNames)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

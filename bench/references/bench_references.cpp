@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include "VersionComparison.h"
 #include "WordDiff.h"
 #include "cDB.h"
@@ -18,7 +20,6 @@
 #include <random>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,13 +27,6 @@
 extern char **environ;
 
 namespace {
-
-double peakMegabytes()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 // Two texts of `words` words each from a vocabulary of Bulgarian-looking words, the
 // second with 5% of its words changed (replaced, dropped or added), with punctuation
@@ -139,7 +133,7 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
     state.counters["ours_ms"] = ours * 1000 / n;
     state.counters["wdiff_ms"] = theirs * 1000 / n;
     state.counters["wdiff_over_ours"] = theirs / ours;
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = bench::peakMegabytes();
     state.counters["marked_chars"] = double(marked);
 }
 BENCHMARK(BM_WordScript20kVsWdiff)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
@@ -155,7 +149,7 @@ void BM_Script20k(benchmark::State &state)
         auto s = WordDiff::Script(a, b);
         benchmark::DoNotOptimize(s);
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_Script20k)->Unit(benchmark::kMillisecond);
 
@@ -216,7 +210,7 @@ void BM_LargestActNewestVersions(benchmark::State &state)
     state.counters["elements"] = double(most);
     state.counters["rows"] = double(sink.rows);
     state.counters["page_MB"] = double(sink.chars) * 2 / (1024.0 * 1024.0);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = bench::peakMegabytes();
 }
 BENCHMARK(BM_LargestActNewestVersions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -225,8 +219,5 @@ BENCHMARK(BM_LargestActNewestVersions)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

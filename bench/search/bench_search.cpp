@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -172,8 +174,5 @@ int main(int argc, char **argv)
                              "library to run it).\n");
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,23 +134,12 @@ QString freshDb(const Workload &w, const QString &name)
     return p;
 }
 
-long statusKb(const char *field)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(f, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return -1;
-}
-
 // Applies a package to the base at dbPath in this process; seconds.
 double applyHere(const QString &dbPath, const QString &package, const QString &folder, int *committed, long *baseKb)
 {
     cDB db;
     db.OpenDB(dbPath);
-    *baseKb = statusKb("VmRSS");
+    *baseKb = bench::residentKb();
     QElapsedTimer t;
     t.start();
     PackageRun run(db, UpdateApplier::kDefaultKeyModulus, [](const QString &k) { return k; });
@@ -216,32 +207,30 @@ void BM_ApplyPackageAgainstSqlite3(benchmark::State &state)
         state.SkipWithError("the package was not applied");
 }
 
-void BM_PeakMemoryOfFourMembers(benchmark::State &state)
+// The peak growth of the application over one package whose members are `member` bytes
+// (the largest) and of which `members` must be applied.
+void peakMemoryOf(benchmark::State &state, const QString &package, qint64 member, int members)
 {
     const Workload &w = workload();
     qint64 peak = 0;
     int committed = 0;
     for (auto _ : state)
-        state.SetIterationTime(applyPackage(w, w.fourPackage, &peak, &committed));
-    state.counters["member_MB"] = w.fourMember / 1e6;
+        state.SetIterationTime(applyPackage(w, package, &peak, &committed));
+    state.counters["member_MB"] = member / 1e6;
     state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_member"] = double(peak) / double(w.fourMember);
-    if (committed != 4)
+    state.counters["peak_per_member"] = double(peak) / double(member);
+    if (committed != members)
         state.SkipWithError("the package was not applied");
+}
+
+void BM_PeakMemoryOfFourMembers(benchmark::State &state)
+{
+    peakMemoryOf(state, workload().fourPackage, workload().fourMember, 4);
 }
 
 void BM_PeakMemoryOfOneLargeStatement(benchmark::State &state)
 {
-    const Workload &w = workload();
-    qint64 peak = 0;
-    int committed = 0;
-    for (auto _ : state)
-        state.SetIterationTime(applyPackage(w, w.bigPackage, &peak, &committed));
-    state.counters["member_MB"] = w.bigMember / 1e6;
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_member"] = double(peak) / double(w.bigMember);
-    if (committed != 1)
-        state.SkipWithError("the package was not applied");
+    peakMemoryOf(state, workload().bigPackage, workload().bigMember, 1);
 }
 
 BENCHMARK(BM_ApplyPackageAgainstSqlite3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -254,15 +243,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::string(argv[1]) == "--apply") {
+        bench::useBuiltEngine();
         int committed = 0;
         long base = 0;
         const double secs = applyHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                       QString::fromLocal8Bit(argv[4]), &committed, &base);
-        printf("%d %.6f %ld %ld\n", committed, secs, base, statusKb("VmHWM"));
+        printf("%d %.6f %ld %ld\n", committed, secs, base, bench::peakResidentKb());
         return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -124,23 +126,28 @@ Library &library()
     return *lib;
 }
 
-// The page of the largest act as text (the builder alone).
-int32_t versionOf(const benchmark::State &state, const Library &lib, int *elements)
+// The version the run measures: the largest (argument 0) or the one of about 3,000
+// elements (argument 1); 0, with the run skipped, when the library has none.
+int32_t versionOf(benchmark::State &state, const Library &lib, int *elements)
 {
     const bool big = state.range(0) == 1;
     *elements = big ? lib.bigElements : lib.elements;
-    return big ? lib.bigVerid : lib.verid;
+    const int32_t verid = big ? lib.bigVerid : lib.verid;
+    if (!lib.ok || verid <= 0) {
+        state.SkipWithError(lib.ok ? "no version of 3,000 elements" : lib.why.toUtf8().constData());
+        return 0;
+    }
+    return verid;
 }
 
+// The page of the largest act as text (the builder alone).
 void BM_BuildVersionHtml(benchmark::State &state)
 {
     Library &lib = library();
     int elements = 0;
     const int32_t verid = versionOf(state, lib, &elements);
-    if (!lib.ok || verid <= 0) {
-        state.SkipWithError(lib.ok ? "no version of 3,000 elements" : lib.why.toUtf8().constData());
+    if (verid == 0)
         return;
-    }
     qsizetype size = 0;
     for (auto _ : state) {
         DocumentHtmlBuilder b(lib.db);
@@ -160,10 +167,8 @@ void BM_OpenLargestAct(benchmark::State &state)
     Library &lib = library();
     int elements = 0;
     const int32_t verid = versionOf(state, lib, &elements);
-    if (!lib.ok || verid <= 0) {
-        state.SkipWithError(lib.ok ? "no version of 3,000 elements" : lib.why.toUtf8().constData());
+    if (verid == 0)
         return;
-    }
     QMdiArea area;
     area.resize(1240, 760);
     area.show();
@@ -212,14 +217,9 @@ BENCHMARK(BM_OpenLargestAct)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     if (qEnvironmentVariable("VARNIKOR_LARGE_DB").isEmpty())
         std::fprintf(stderr, "bench_viewer: VARNIKOR_LARGE_DB is not set; skipped (name the generated large library)\n");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ModStaticOptions::Release();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

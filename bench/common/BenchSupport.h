@@ -1,0 +1,74 @@
+#pragma once
+
+// What the benchmark programs share: the run of the benchmarks named on the command line
+// and the memory of the process.
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QString>
+
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "EngineLibrary.h"
+#include "clsOptions.h"
+
+namespace bench {
+
+// The peak resident size of this process so far, in KiB.
+inline long peakResidentKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+inline double peakMegabytes()
+{
+    return double(peakResidentKb()) / 1024.0;
+}
+
+// The resident size of this process now, in KiB (-1 when it cannot be read).
+inline long residentKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string key = "VmRSS:";
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// Widgets draw on the offscreen platform unless QT_QPA_PLATFORM names another one.
+inline void offscreenUnlessSet()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The built engine by its full path: the benchmark programs live outside the program
+// folder, and under the sanitizers dlopen does not search the program's run path.
+inline void useBuiltEngine()
+{
+    const QString engine = QStringLiteral(VARNIKOR_APP_DIR "/libqorvel.so");
+    if (QFileInfo::exists(engine))
+        EngineLibrary::Reset(engine);
+}
+
+// Runs the benchmarks; the application object must already exist. The options object
+// closes its databases at the end, while the engine is still there.
+inline int runBenchmarks(int &argc, char **argv)
+{
+    useBuiltEngine();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ModStaticOptions::Release();
+    return 0;
+}
+
+} // namespace bench
