@@ -24,7 +24,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnikor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Варникор"));
+    // No display name: the desktop would append it to every caption ("... — Варникор"),
+    // and the captions already say what they must.
     QApplication::setOrganizationName(QStringLiteral("Varnikor"));
     QApplication::setApplicationVersion(QStringLiteral("5.0"));
     modMain::installTranslations();
