@@ -76,8 +76,9 @@ std::set<int> titles(const std::vector<Hit> &hits)
     return out;
 }
 
-// Every combination of the options, with and without dates, categories and an as-of date.
-void runEveryShape(cDB &db, const QList<int32_t> &someCategories)
+// Every combination of the options, with and without dates, categories and an as-of date;
+// withRows counts the combinations that found something (their columns are checked).
+void runEveryShape(cDB &db, const QList<int32_t> &someCategories, int *withRows = nullptr)
 {
     AsOfDate asOf;
     asOf.bIsSetDate = true;
@@ -99,6 +100,8 @@ void runEveryShape(cDB &db, const QList<int32_t> &someCategories)
                             const auto rs = db.ExecQuery(s.sql, false);
                             ASSERT_TRUE(rs) << db.LastDBError().toStdString();
                             if (rs->Rows().Count() > 0) {
+                                if (withRows)
+                                    ++*withRows;
                                 for (const char *col : {"titid", "docid", "dv", "tt", "dt", "tp"})
                                     EXPECT_TRUE(rs->Rows().Item(1).Items().Contains(QString::fromLatin1(col))) << col;
                             }
@@ -113,7 +116,9 @@ protected:
 
 TEST_F(FixtureSearch, EveryShapeRuns)
 {
-    runEveryShape(f.db, {2, 3});
+    int withRows = 0;
+    runEveryShape(f.db, {2, 3}, &withRows);
+    EXPECT_GT(withRows, 0);
 }
 
 TEST_F(FixtureSearch, DefaultFindsTitlesInAnyLetterCase)
@@ -375,7 +380,9 @@ TEST_F(DemoSearch, EveryShapeRuns)
     if (auto rs = db.ExecQuery(QStringLiteral("SELECT id FROM cs ORDER BY id LIMIT 3"), false))
         for (const cDBRow &row : rs->Rows())
             cats.append(row.at(1).toInt());
-    runEveryShape(db, cats);
+    int withRows = 0;
+    runEveryShape(db, cats, &withRows);
+    EXPECT_GT(withRows, 0);
 }
 
 TEST_F(DemoSearch, WordInATitle)
