@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "NavigationFixture.h"
+#include "WhenShown.h"
 #include "frmARWarning.h"
 
 namespace {
@@ -15,21 +16,16 @@ namespace {
 // Runs act on the warning once it is up (act must close it).
 void whenShown(std::function<void(frmCheckDialog *)> act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        frmCheckDialog *dlg = nullptr;
-        for (VForm *f : FormRegistry::byClass(QStringLiteral("frmCheckDialog"))) {
-            if (f->isVisible())
-                dlg = static_cast<frmCheckDialog *>(f);
-        }
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dlg);
-    });
-    timer->start();
+    ::whenShown<frmCheckDialog>(
+        [] {
+            frmCheckDialog *dlg = nullptr;
+            for (VForm *f : FormRegistry::byClass(QStringLiteral("frmCheckDialog"))) {
+                if (f->isVisible())
+                    dlg = static_cast<frmCheckDialog *>(f);
+            }
+            return dlg;
+        },
+        std::move(act));
 }
 
 using WarningTest = NavigationTest;

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "TestHome.h"
+#include "WhenShown.h"
 #include "VForm.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
@@ -42,17 +43,7 @@ void userFont(const QString &name, double size, bool bold, bool italic)
 // Runs act on the font dialog once it is up (act must close it).
 void whenDialogShown(std::function<void(QFontDialog *)> act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
+    whenModalShown<QFontDialog>(std::move(act));
 }
 
 // A form with a label, a table view, a tab widget with an edit on its page, and a tab bar,

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "TestHome.h"
+#include "WhenShown.h"
 #include "cDB.h"
 #include "clsOptions.h"
 #include "modMsgBox.h"
@@ -25,17 +26,7 @@ struct MsgHome {
 // Runs `act` on the message window once it is up (it must close it).
 void whenShown(std::function<void(frmMessage *)> act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *f = qobject_cast<frmMessage *>(QApplication::activeModalWidget());
-        if (!f)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(f);
-    });
-    timer->start();
+    whenModalShown<frmMessage>(std::move(act));
 }
 
 // The visible button captions from left to right, the default one and the cancel one.
