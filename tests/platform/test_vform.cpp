@@ -73,8 +73,9 @@ TEST(VFormMdi, NewChildrenArePlacedWholeInsideTheArea)
         ASSERT_NE(w->subWindow(), nullptr);
         const QRect g = w->subWindow()->geometry();
         EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(g)) << i << ": " << g.x() << "," << g.y();
-        if (i > 0 && !corners.isEmpty())
+        if (i > 0 && !corners.isEmpty()) {
             EXPECT_NE(g.topLeft(), corners.last()) << i;
+        }
         corners.append(g.topLeft());
         opened.append(w);
     }
