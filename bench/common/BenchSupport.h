@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -41,6 +43,23 @@ inline long residentKb()
         if (line.rfind(key, 0) == 0)
             return std::stol(line.substr(key.size()));
     return -1;
+}
+
+// Fills dir as a program folder: a writable copy of the built user database and, when
+// pages is set, the built page files. Gives the path of the user database.
+inline QString fillProgramFolder(const QString &dir, bool pages)
+{
+    const QString app = QStringLiteral(VARNIKOR_APP_DIR);
+    const QString user = dir + QStringLiteral("/DB/UserDb.db");
+    QDir().mkpath(dir + QStringLiteral("/DB"));
+    QFile::copy(app + QStringLiteral("/DB/UserDb.db"), user);
+    QFile(user).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (pages) {
+        QDir().mkpath(dir + QStringLiteral("/HTML"));
+        for (const QString &f : QDir(app + QStringLiteral("/HTML")).entryList(QDir::Files))
+            QFile::copy(app + QStringLiteral("/HTML/") + f, dir + QStringLiteral("/HTML/") + f);
+    }
+    return user;
 }
 
 // Widgets draw on the offscreen platform unless QT_QPA_PLATFORM names another one.

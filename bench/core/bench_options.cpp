@@ -4,8 +4,6 @@
 #include "../common/BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "clsOptions.h"
@@ -18,9 +16,7 @@ struct Home {
     QTemporaryDir dir;
     Home()
     {
-        QDir().mkpath(dir.path() + QStringLiteral("/DB"));
-        QFile::copy(QStringLiteral(VARNIKOR_APP_DIR "/DB/UserDb.db"), dir.path() + QStringLiteral("/DB/UserDb.db"));
-        QFile(dir.path() + QStringLiteral("/DB/UserDb.db")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bench::fillProgramFolder(dir.path(), false);
         qputenv("VARNIKOR_HOME", dir.path().toUtf8());
         ModStaticOptions::Release();
     }

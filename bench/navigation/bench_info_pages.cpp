@@ -14,8 +14,6 @@
 #include "frmMain.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -101,12 +99,7 @@ void BM_LargestCategoryInTheInfoWindow(benchmark::State &state)
     if (!ready(state))
         return;
     QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/DB"));
-    QFile::copy(QStringLiteral(VARNIKOR_APP_DIR "/DB/UserDb.db"), home.path() + QStringLiteral("/DB/UserDb.db"));
-    QFile(home.path() + QStringLiteral("/DB/UserDb.db")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QDir().mkpath(home.path() + QStringLiteral("/HTML"));
-    for (const QString &f : QDir(QStringLiteral(VARNIKOR_APP_DIR "/HTML")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(VARNIKOR_APP_DIR "/HTML/") + f, home.path() + QStringLiteral("/HTML/") + f);
+    bench::fillProgramFolder(home.path(), true);
     qputenv("VARNIKOR_HOME", home.path().toUtf8());
     ModStaticOptions::Release();
     ProgramState::instance().oDB = &large().db;

@@ -10,7 +10,6 @@
 #include "../common/BenchSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
@@ -95,16 +94,10 @@ Library &library()
             return l;
         }
         // A program folder of its own: the user database and the page files of the build.
-        const QString app = QStringLiteral(VARNIKOR_APP_DIR);
-        QDir().mkpath(l->home.filePath(QStringLiteral("DB")));
-        QDir().mkpath(l->home.filePath(QStringLiteral("HTML")));
-        QFile::copy(app + QStringLiteral("/DB/UserDb.db"), l->home.filePath(QStringLiteral("DB/UserDb.db")));
-        QFile(l->home.filePath(QStringLiteral("DB/UserDb.db"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        for (const QString &f : QDir(app + QStringLiteral("/HTML")).entryList(QDir::Files))
-            QFile::copy(app + QStringLiteral("/HTML/") + f, l->home.filePath(QStringLiteral("HTML/") + f));
+        const QString userDb = bench::fillProgramFolder(l->home.path(), true);
         qputenv("VARNIKOR_HOME", l->home.path().toUtf8());
         l->db.OpenDB(path);
-        l->user.OpenDB(l->home.filePath(QStringLiteral("DB/UserDb.db")));
+        l->user.OpenDB(userDb);
         // The version with the most structure rows over the five tables.
         for (int n = 1; n <= 5; ++n) {
             const auto row = l->db.GetSingleRow(QStringLiteral("SELECT dvi, count(*) AS c FROM ds%1 GROUP BY dvi ORDER BY c DESC").arg(n),
