@@ -474,6 +474,11 @@ void frmMain::webGO(const QString &sFile, const QString &sTag)
     if (self) {
         bPageComplete = true;
         wbInfo->setUpdatesEnabled(true);
+        // Filling the page rewrote its body and lost the place of the anchor asked for.
+        const QString anchor = sFile.section(QLatin1Char('#'), 1);
+        if (!anchor.isEmpty())
+            if (HtmlDocument *doc = wbInfo->Document())
+                doc->elementByName(anchor).scrollIntoView(true);
         wbInfo->update();
     }
     QApplication::restoreOverrideCursor();
