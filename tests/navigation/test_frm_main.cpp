@@ -3,6 +3,7 @@
 
 #include "HtmlView.h"
 #include "ProgramState.h"
+#include "SplitterDrag.h"
 #include "TestHome.h"
 #include "clsOptions.h"
 #include "frmMain.h"
@@ -54,19 +55,7 @@ protected:
         w->tvCats->setCurrentItem(n);
         emit w->tvCats->itemClicked(n, 0);
     }
-    void drag(int fromX, int toX)
-    {
-        QWidget *bar = w->Frame1;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, 5), bar->mapToGlobal(QPointF(fromX, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(toX, 5), bar->mapToGlobal(QPointF(toX, 5)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, 5), bar->mapToGlobal(QPointF(toX, 5)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &release);
-    }
+    void drag(int fromX, int toX) { dragBar(w->Frame1, fromX, toX); }
 
     TestHome home{TestHome::Demo};
     QPointer<frmMain> w;

@@ -8,6 +8,7 @@
 
 #include "DocumentHtml.h"
 #include "HtmlView.h"
+#include "SplitterDrag.h"
 #include "StructureTree.h"
 #include "VersionList.h"
 #include "ViewerFixture.h"
@@ -118,35 +119,22 @@ protected:
     FixtureDb user{QString(), QStringLiteral("user")};
 };
 
-void drag(QWidget *w, int fromX, int toX)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(fromX, 5), w->mapToGlobal(QPointF(fromX, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(toX, 5), w->mapToGlobal(QPointF(toX, 5)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(toX, 5), w->mapToGlobal(QPointF(toX, 5)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &release);
-}
-
 TEST_F(WindowLayoutTest, SplitterStopsOutsideItsRange)
 {
     frmDocument *w = frmDocument::openDocument(10, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     w->resize(900, 600);
     const int start = w->Frame1->x();
-    drag(w->Frame1, 0, -110);
+    dragBar(w->Frame1, 0, -110);
     EXPECT_EQ(w->Frame1->x(), start - 110);
     EXPECT_EQ(w->TreeView1->width(), w->Frame1->x());
     EXPECT_EQ(w->WebBrowser1->x(), w->Frame1->x() + w->Frame1->width());
     // Below the lower limit: further left does nothing, back to the right works.
     const int below = w->Frame1->x();
     ASSERT_LT(below, frmDocument::kSplitterMin);
-    drag(w->Frame1, 0, -20);
+    dragBar(w->Frame1, 0, -20);
     EXPECT_EQ(w->Frame1->x(), below);
-    drag(w->Frame1, 0, 30);
+    dragBar(w->Frame1, 0, 30);
     EXPECT_EQ(w->Frame1->x(), below + 30);
 }
 
@@ -160,7 +148,7 @@ TEST_F(WindowLayoutTest, DocumentWithoutVersionsFillsTheWindow)
     }
     // Its splitter does nothing.
     const int before = w->Frame1->x();
-    drag(w->Frame1, 0, 50);
+    dragBar(w->Frame1, 0, 50);
     EXPECT_EQ(w->Frame1->x(), before);
 }
 
