@@ -446,6 +446,8 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     if (hooks.setSluchaj)
         hooks.setSluchaj(false);
     focusForm();
+    // The page takes the keys, so that the reader can page through the text at once.
+    WebBrowser1->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

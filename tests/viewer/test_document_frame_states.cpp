@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "DocumentArea.h"
 #include "DocumentHooks.h"
+#include "HtmlView.h"
 #include "ProgramState.h"
 #include "TestHome.h"
 #include "clsOptions.h"
@@ -100,4 +101,11 @@ TEST_F(DocumentFrameStates, MinimiseAndRestoreStillReachTheSecondaryWindows)
     QCoreApplication::processEvents();
     EXPECT_GE(restores, 1);
     EXPECT_LE(restores, 3);
+}
+
+TEST_F(DocumentFrameStates, TheBuiltPageTakesTheKeys)
+{
+    QPointer<frmDocument> a = open(1003);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->focusWidget(), static_cast<QWidget *>(a->WebBrowser1));
 }
