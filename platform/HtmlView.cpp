@@ -1028,6 +1028,33 @@ void HtmlView::showHtml(const QString &html, const QString &url)
     emit DocumentComplete(m_url);
 }
 
+// Removes the anchor markers from position `from` on, last first so that the earlier
+// positions stay valid, and records each name at the position its marker had.
+void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    const QString raw = doc->toRawText();
+    QVector<int> positions;
+    positions.reserve(names.size());
+    for (qsizetype k = from; k < raw.size(); ++k)
+        if (raw.at(k).unicode() == kMarker)
+            positions.append(int(k));
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (qsizetype k = positions.size() - 1; k >= 0; --k) {
+        c.setPosition(positions.at(k));
+        c.setPosition(positions.at(k) + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+    const qsizetype count = std::min(positions.size(), names.size());
+    m_anchors.reserve(m_anchors.size() + count);
+    for (qsizetype k = 0; k < count; ++k)
+        m_anchors.append({names.at(k), positions.at(k) - int(k)});
+}
+
+
 void HtmlView::setDocumentFrom(const Prepared &p)
 {
     auto *doc = new QTextDocument(this);
@@ -1037,28 +1064,8 @@ void HtmlView::setDocumentFrom(const Prepared &p)
     doc->setBaseUrl(QUrl::fromLocalFile(baseDir() + QLatin1Char('/')));
     doc->setHtml(p.html);
 
-    // Take the anchor markers out, last first, so that the earlier positions stay valid.
     m_anchors.clear();
-    if (!p.anchorNames.isEmpty()) {
-        const QString raw = doc->toRawText();
-        QVector<int> positions;
-        positions.reserve(p.anchorNames.size());
-        for (qsizetype k = 0; k < raw.size(); ++k)
-            if (raw.at(k).unicode() == kMarker)
-                positions.append(int(k));
-        QTextCursor c(doc);
-        c.beginEditBlock();
-        for (qsizetype k = positions.size() - 1; k >= 0; --k) {
-            c.setPosition(positions.at(k));
-            c.setPosition(positions.at(k) + 1, QTextCursor::KeepAnchor);
-            c.removeSelectedText();
-        }
-        c.endEditBlock();
-        const qsizetype count = std::min(positions.size(), p.anchorNames.size());
-        m_anchors.reserve(count);
-        for (qsizetype k = 0; k < count; ++k)
-            m_anchors.append({p.anchorNames.at(k), positions.at(k) - int(k)});
-    }
+    takeOutAnchorMarkers(doc, 0, p.anchorNames);
     doc->setMetaInformation(QTextDocument::DocumentTitle, m_title);
 
     // The old document is a child of this view: setDocument deletes it.
@@ -1094,24 +1101,7 @@ void HtmlView::appendRendered(const QString &fragment)
         c.insertBlock();
     const int base = c.position();
     c.insertHtml(p.html);
-    if (!p.anchorNames.isEmpty()) {
-        const QString raw = doc->toRawText();
-        QVector<int> positions;
-        for (qsizetype k = base; k < raw.size(); ++k)
-            if (raw.at(k).unicode() == kMarker)
-                positions.append(int(k));
-        QTextCursor d(doc);
-        d.beginEditBlock();
-        for (qsizetype k = positions.size() - 1; k >= 0; --k) {
-            d.setPosition(positions.at(k));
-            d.setPosition(positions.at(k) + 1, QTextCursor::KeepAnchor);
-            d.removeSelectedText();
-        }
-        d.endEditBlock();
-        const qsizetype count = std::min(positions.size(), p.anchorNames.size());
-        for (qsizetype k = 0; k < count; ++k)
-            m_anchors.append({p.anchorNames.at(k), positions.at(k) - int(k)});
-    }
+    takeOutAnchorMarkers(doc, base, p.anchorNames);
     invalidateText();
 }
 

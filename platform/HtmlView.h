@@ -265,6 +265,7 @@ private:
     QString m_suffix;      // "</body></html>" and what follows
     QString m_title;
     QString m_styleSheet;
+    void takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names);
     QVector<QPair<QString, int>> m_anchors; // name, position, in page order
     QString m_pressedHref;
     bool m_navigating = false;
