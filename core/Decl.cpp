@@ -16,18 +16,6 @@ bool bDebug = false;
 
 namespace {
 
-QString executableFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0)
-        return QDir::currentPath();
-    buf[n] = 0;
-    return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
-}
-
 struct Translit {
     char16_t letter;
     const char *latin;
@@ -85,11 +73,23 @@ bool WriteDebugLog(const QString &message, bool force)
     return ok;
 }
 
+QString ExecutableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return QDir::currentPath();
+    buf[n] = 0;
+    return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
+}
+
 QString getAppPath(const QString &relative)
 {
     QString base = qEnvironmentVariable("VARNIKOR_HOME");
     if (base.isEmpty())
-        base = executableFolder();
+        base = ExecutableFolder();
     QString rel = relative;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (rel.startsWith(QLatin1Char('/')))

@@ -20,6 +20,8 @@ bool WriteDebugLog(const QString &message, bool force = false);
 // The program folder followed by a relative path ("\" and "/" both separate).
 // The program folder is the executable's folder, or the folder VARNIKOR_HOME names.
 QString getAppPath(const QString &relative = QString());
+// The folder of the running executable, whatever VARNIKOR_HOME says.
+QString ExecutableFolder();
 
 // The full path of fileName found in the folders of searchPath (separated by ":" or ";"),
 // or, when searchPath is empty, in the program folder, the current folder and PATH.

@@ -1,10 +1,11 @@
 #include "EngineLibrary.h"
 
+#include "Decl.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace EngineLibrary {
 
@@ -13,16 +14,6 @@ namespace {
 void *g_library = nullptr;
 QString g_override;
 Api g_api;
-
-QString programFolder()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0)
-        return QString();
-    buf[n] = 0;
-    return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
-}
 
 bool load(QString *error)
 {
@@ -33,7 +24,7 @@ bool load(QString *error)
         g_library = ::dlopen(QFile::encodeName(g_override).constData(), RTLD_NOW | RTLD_LOCAL);
         tried << g_override;
     } else {
-        const QString beside = programFolder() + QStringLiteral("/libqorvel.so");
+        const QString beside = Decl::ExecutableFolder() + QStringLiteral("/libqorvel.so");
         if (QFileInfo::exists(beside)) {
             g_library = ::dlopen(QFile::encodeName(beside).constData(), RTLD_NOW | RTLD_LOCAL);
             tried << beside;

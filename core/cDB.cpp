@@ -139,8 +139,6 @@ std::unique_ptr<cRecordSet> cDB::ExecQuery(const QString &SQL, bool bThrowEventI
     const int32_t n = raw.rows;
     if (n == 0)
         return rs;
-    auto &api = EngineLibrary::api();
-    (void)api;
     const qvl_safearray *a = raw.array;
     if (!a || static_cast<int32_t>(a->cElements[0]) - 1 != n) {
         fail(SQL, raw.error, bThrowEventIfError, true);
