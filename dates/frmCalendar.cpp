@@ -7,7 +7,7 @@
 
 #include "clsFontDialog.h"
 #include "clsOptions.h"
-#include "frmMDIForm.h"
+#include "MainWindow.h"
 
 frmCalendar::frmCalendar() : VForm(QStringLiteral("frmCalendar"), VForm::MdiChild)
 {
@@ -72,8 +72,11 @@ void frmCalendar::onUnload()
 bool frmCalendar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == subWindow() && event->type() == QEvent::WindowStateChange && subWindow()->isMinimized()) {
-        if (frmMDIForm *m = frmMDIForm::instance())
-            QTimer::singleShot(0, m, [m] { m->setMainToBottom(true); });
+        if (MainWindowApi *m = MainWindow::get())
+            QTimer::singleShot(0, m->widget(), [] {
+                if (MainWindowApi *main = MainWindow::get())
+                    main->setMainToBottom(true);
+            });
     }
     return VForm::eventFilter(watched, event);
 }

@@ -12,9 +12,8 @@
 #include "cRecordSet.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
-#include "frmMDIForm.h"
+#include "MainWindow.h"
 #include "frmSearch.h"
-#include "frmSplash.h"
 #include "mdCrypting.h"
 #include "modMsgBox.h"
 
@@ -190,11 +189,6 @@ frmMain::~frmMain()
 
 frmMain *frmMain::instance() { return g_instance; }
 
-void frmMain::Install()
-{
-    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
-}
-
 void frmMain::setDocNavigateHook(DocNavigateHook hook) { g_docNavigate = std::move(hook); }
 void frmMain::setLinkHook(LinkHook hook) { g_linkHook = std::move(hook); }
 void frmMain::setOpenInWordHook(std::function<int16_t(HtmlView *)> hook) { g_openInWord = std::move(hook); }
@@ -243,8 +237,8 @@ bool frmMain::onLoad()
     } else {
         // The main window is still loading: it closes once its load has returned.
         QTimer::singleShot(0, qApp, [] {
-            if (frmMDIForm *m = frmMDIForm::instance())
-                m->ExitProgram();
+            if (MainWindowApi *m = MainWindow::get())
+                m->exitProgram();
             QCoreApplication::exit(1);
         });
     }
@@ -281,16 +275,16 @@ bool frmMain::loadOnce(QString &error)
         if (self)
             self->Timer1->stop();
     };
-    if (frmMDIForm *m = frmMDIForm::instance()) {
+    if (MainWindowApi *m = MainWindow::get()) {
         if (!m_navConnected) {
             for (int i = 0; i < 4; ++i)
-                if (m->cmdNav[i])
-                    connect(m->cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+                if (QPushButton *b = m->navigationButton(i))
+                    connect(b, &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
             m_navConnected = true;
         }
-        if (m->mdiArea && !m_activationConnected) {
+        if (m->area() && !m_activationConnected) {
             m_activationConnected = true;
-            connect(m->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+            connect(m->area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
                 if (w && w == subWindow())
                     onActivated();
             });
@@ -302,8 +296,8 @@ bool frmMain::loadOnce(QString &error)
     layoutPanes();   // the tree goes below the tabs just added
 
     QCoreApplication::processEvents();
-    if (frmSplash *s = frmSplash::current())
-        s->unload();
+    if (MainWindowApi *m = MainWindow::get())
+        m->closeSplash();
     QCoreApplication::processEvents();
 
     QCoreApplication::processEvents();
@@ -553,17 +547,18 @@ QString frmMain::getTitles(int32_t iCat)
 
 void frmMain::setNavigation(bool bShow)
 {
-    frmMDIForm *m = frmMDIForm::instance();
+    MainWindowApi *m = MainWindow::get();
     if (!m)
         return;
     const InfoPaging::Enabled e = InfoPaging::EnabledButtons(iNavPos, iCount);
     const bool enabled[4] = {e.first, e.previous, e.next, e.last};
     for (int i = 0; i < 4; ++i) {
-        if (!m->cmdNav[i])
+        QPushButton *b = m->navigationButton(i);
+        if (!b)
             continue;
-        m->cmdNav[i]->setVisible(bShow);
+        b->setVisible(bShow);
         if (bShow)
-            m->cmdNav[i]->setEnabled(enabled[i]);
+            b->setEnabled(enabled[i]);
     }
 }
 
@@ -667,7 +662,7 @@ void frmMain::onActivated()
 {
     if (DocumentHooks::instance().setProfile)
         DocumentHooks::instance().setProfile(false);
-    frmMDIForm *m = frmMDIForm::instance();
+    MainWindowApi *m = MainWindow::get();
     if (!bActivatedBefore) {
         bActivatedBefore = true;
         if (m)

@@ -31,9 +31,6 @@ public:
 
     // The live info window, or null.
     static frmMain *instance();
-    // Makes the shell create the info window at start-up.
-    static void Install();
-
     // Paging state of the current category list: offset of the first title (a multiple
     // of 40) and the number of titles.
     int32_t iNavPos = 0;

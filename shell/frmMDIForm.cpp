@@ -21,6 +21,7 @@
 #include "frmSearch.h"
 #include "frmSplash.h"
 #include "frmVremeviProzorec.h"
+#include "DocumentHooks.h"
 #include "modMsgBox.h"
 
 namespace {
@@ -198,12 +199,15 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     });
 
     connect(&ProgramState::instance(), &ProgramState::asOfDateChanged, this, &frmMDIForm::onAsOfDateChanged);
+    MainWindow::set(this);
 }
 
 frmMDIForm::~frmMDIForm()
 {
     if (VForm::mainWindow() == this)
         VForm::setMainArea(nullptr, nullptr);
+    if (MainWindow::get() == this)
+        MainWindow::set(nullptr);
     ProgramState::instance().oDB = nullptr;
     ProgramState::instance().oUserDB = nullptr;
 }
@@ -513,6 +517,45 @@ void frmMDIForm::sizeInfoWindow()
     if (sub->isMinimized() || sub->isMaximized())
         return;
     sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
+}
+
+QPushButton *frmMDIForm::navigationButton(int index)
+{
+    return index >= 0 && index < 4 ? cmdNav[index] : nullptr;
+}
+
+VForm *frmMDIForm::activeDocument()
+{
+    QMdiSubWindow *sub = mdiArea ? mdiArea->currentSubWindow() : nullptr;
+    if (!sub || sub->isMinimized())
+        return nullptr;
+    auto *w = qobject_cast<VForm *>(sub->widget());
+    return w && w->className() == QLatin1String("frmDocument") ? w : nullptr;
+}
+
+int frmMDIForm::docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
+                            const QString &sKeyword)
+{
+    const auto &open = DocumentHooks::instance().docNavigate;
+    return open ? open(lid, sTag, sType, hash, sKeyword) : 0;
+}
+
+void frmMDIForm::runCommand(Menu, int)
+{
+}
+
+void frmMDIForm::setProfile(bool)
+{
+}
+
+void frmMDIForm::setSluchaj(bool)
+{
+}
+
+void frmMDIForm::closeSplash()
+{
+    if (frmSplash *s = frmSplash::current())
+        s->unload();
 }
 
 void frmMDIForm::ExitProgram()

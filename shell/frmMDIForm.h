@@ -16,6 +16,7 @@
 
 #include <functional>
 
+#include "MainWindow.h"
 #include "VForm.h"
 
 class cDB;
@@ -33,7 +34,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
-class frmMDIForm : public QMainWindow {
+class frmMDIForm : public QMainWindow, public MainWindowApi {
     Q_OBJECT
 public:
     explicit frmMDIForm(QWidget *parent = nullptr);
@@ -84,8 +85,8 @@ public:
     // Status bar texts: panel 2 the program's title text, panel 1 realDate.
     void setMDITexts();
     // Panels are numbered 1 and 2.
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString &text);
+    QString panelText(int panel) const override;
+    void setPanelText(int panel, const QString &text) override;
 
     // Secondary windows of a document: windows of another class whose Tag equals oForm's.
     static bool belongsTo(const VForm *w, const VForm *oForm);
@@ -93,10 +94,23 @@ public:
     void restoreChildrenOf(VForm *oForm);
     void hideChildrenOf(VForm *oForm);
     // Minimises every window but the info window and puts the info window at the back.
-    void setMainToBottom(bool bSetToBottom);
+    void setMainToBottom(bool bSetToBottom) override;
     // Closes every child window but the info window and the search window, newest
     // first; false when one refused to close.
     bool takeOffChildren();
+
+    // What the windows below the shell reach of the main window (MainWindowApi).
+    QWidget *widget() override { return this; }
+    QMdiArea *area() override { return mdiArea; }
+    QPushButton *navigationButton(int index) override;
+    VForm *activeDocument() override;
+    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
+                    const QString &sKeyword) override;
+    void runCommand(Menu menu, int index) override;
+    void setProfile(bool bDocument) override;
+    void setSluchaj(bool bCase) override;
+    void closeSplash() override;
+    void exitProgram() override { ExitProgram(); }
 
     // Fills the MDI area with the info window.
     void sizeInfoWindow();

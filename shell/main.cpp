@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     }
 
 #ifdef VARNIKOR_INFO_WINDOW
-    frmMain::Install();
+    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
     DocumentOpener::install();
     // A document window closes, restores and hides its secondary windows through the main window.
     auto &documents = DocumentHooks::instance();

@@ -37,7 +37,7 @@ TEST(StartupMessages, NoConnectionWarningAtStartUp)
     ProgramState::instance().reset();
     Clock::setIntervalScale(0);
     modMsgBox::setInterceptor([](const QString &, int, const QString &) { return int(modMsgBox::vbOK); });
-    frmMain::Install();
+    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
     g_warnings.clear();
     g_previous = qInstallMessageHandler(collect);
     ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
