@@ -4,11 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
-#include <QGuiApplication>
+#include <QFontMetricsF>
+#include <QList>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QScreen>
 #include <QTextDocument>
 
 #include <memory>
@@ -169,37 +169,92 @@ PagePainter::Line PagePainter::expand(const QString &codes, int page, int pages)
 
 namespace {
 
-qreal screenDpi()
-{
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        return s->logicalDotsPerInchY();
-    return 96;
-}
-
-struct Geometry {
-    qreal scale = 1;   // printer pixels per layout pixel
-    qreal width = 0;   // layout pixels
-    qreal bodyHeight = 0;
-    qreal band = 0;    // height of the header and of the footer band
-};
-
-Geometry geometryFor(QPrinter *printer, const QFont &font)
-{
-    Geometry g;
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-    g.scale = printer->resolution() / screenDpi();
-    g.width = page.width() / g.scale;
-    const qreal height = page.height() / g.scale;
-    g.band = QFontMetricsF(font).height() * 2;
-    g.bodyHeight = std::max<qreal>(50, height - 2 * g.band);
-    return g;
-}
-
+// The header and footer type: 8 points on paper, whatever the printer's resolution.
 QFont bandFont()
 {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(8);
     return f;
+}
+
+// One header or footer laid out for a page width in the printer's units: the three parts on
+// one row when they fit, else each part on rows of its own, wrapped at word ends.
+struct Band {
+    struct Part { QString text; Qt::Alignment align; QRectF rect; };
+    QList<Part> parts;
+    qreal height = 0;
+};
+
+Band layoutBand(const PagePainter::Line &line, const QFont &font, QPaintDevice *device, qreal width)
+{
+    Band band;
+    const QFontMetricsF fm(font, device);
+    const qreal gap = fm.averageCharWidth() * 2;
+    const QList<QPair<QString, Qt::Alignment>> parts = {
+        {line.left, Qt::AlignLeft}, {line.centre, Qt::AlignHCenter}, {line.right, Qt::AlignRight}};
+    qreal total = 0;
+    int used = 0;
+    for (const auto &p : parts) {
+        if (p.first.isEmpty())
+            continue;
+        total += fm.horizontalAdvance(p.first);
+        ++used;
+    }
+    if (used == 0)
+        return band;
+    if (total + gap * (used - 1) <= width) {
+        band.height = fm.height();
+        for (const auto &p : parts)
+            if (!p.first.isEmpty())
+                band.parts.append({p.first, p.second, QRectF(0, 0, width, band.height)});
+        return band;
+    }
+    for (const auto &p : parts) {
+        if (p.first.isEmpty())
+            continue;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e9), int(p.second) | Qt::TextWordWrap, p.first);
+        band.parts.append({p.first, p.second, QRectF(0, band.height, width, r.height())});
+        band.height += r.height();
+    }
+    return band;
+}
+
+// Where header, body and footer go on each page, in the printer's own units (device pixels),
+// inside the printable area the page layout's margins leave.
+struct Geometry {
+    qreal width = 0;
+    qreal headerHeight = 0;
+    qreal footerHeight = 0;
+    qreal gap = 0;        // between a band and the body
+    qreal bodyTop = 0;
+    qreal bodyHeight = 0;
+};
+
+Geometry geometryFor(QPrinter *printer, const PagePainter &painter, const QString &header, const QString &footer)
+{
+    Geometry g;
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    g.width = page.width();
+    const QFont font = bandFont();
+    // The widest page numbers a document can reach decide the height of the bands.
+    g.headerHeight = layoutBand(painter.expand(header, 9999, 9999), font, printer, g.width).height;
+    g.footerHeight = layoutBand(painter.expand(footer, 9999, 9999), font, printer, g.width).height;
+    g.gap = QFontMetricsF(font, printer).height();
+    g.bodyTop = g.headerHeight > 0 ? g.headerHeight + g.gap : 0;
+    const qreal below = g.footerHeight > 0 ? g.footerHeight + g.gap : 0;
+    // A body of at least a quarter of the page, however long the bands.
+    g.bodyHeight = std::max(page.height() / 4, page.height() - g.bodyTop - below);
+    return g;
+}
+
+// The document laid out for the printer: its fonts, pictures and lengths measured on the
+// printer itself, its pages the body's size.
+std::unique_ptr<QTextDocument> layoutFor(const QTextDocument *source, QPrinter *printer, const Geometry &g)
+{
+    std::unique_ptr<QTextDocument> doc(source->clone(source->parent()));
+    doc->documentLayout()->setPaintDevice(printer);
+    doc->setPageSize(QSizeF(g.width, g.bodyHeight));
+    return doc;
 }
 
 } // namespace
@@ -208,10 +263,8 @@ int PagePainter::pageCount(QPrinter *printer) const
 {
     if (!m_document || !printer)
         return 0;
-    const Geometry g = geometryFor(printer, bandFont());
-    std::unique_ptr<QTextDocument> doc(m_document->clone(m_document->parent()));
-    doc->setPageSize(QSizeF(g.width, g.bodyHeight));
-    return doc->pageCount();
+    const Geometry g = geometryFor(printer, *this, m_header, m_footer);
+    return layoutFor(m_document, printer, g)->pageCount();
 }
 
 int PagePainter::print(QPrinter *printer) const
@@ -219,9 +272,8 @@ int PagePainter::print(QPrinter *printer) const
     if (!m_document || !printer)
         return 0;
     const QFont font = bandFont();
-    const Geometry g = geometryFor(printer, font);
-    std::unique_ptr<QTextDocument> doc(m_document->clone(m_document->parent()));
-    doc->setPageSize(QSizeF(g.width, g.bodyHeight));
+    const Geometry g = geometryFor(printer, *this, m_header, m_footer);
+    std::unique_ptr<QTextDocument> doc = layoutFor(m_document, printer, g);
     const int pages = std::max(1, doc->pageCount());
 
     int from = 1, to = pages;
@@ -235,26 +287,23 @@ int PagePainter::print(QPrinter *printer) const
     QPainter painter;
     if (!painter.begin(printer))
         return 0;
-    painter.setFont(font);
     int printed = 0;
     for (int page = from; page <= to; ++page) {
         if (printed > 0 && !printer->newPage())
             break;
         painter.save();
-        painter.scale(g.scale, g.scale);
         painter.setFont(font);
         painter.setPen(Qt::black);
 
-        auto drawLine = [&](const Line &line, qreal top) {
-            const QRectF r(0, top, g.width, g.band);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, line.left);
-            painter.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter, line.centre);
-            painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter, line.right);
+        auto drawBand = [&](const Line &line, qreal top) {
+            const Band band = layoutBand(line, font, printer, g.width);
+            for (const Band::Part &p : band.parts)
+                painter.drawText(p.rect.translated(0, top), int(p.align) | Qt::AlignTop | Qt::TextWordWrap, p.text);
         };
-        drawLine(expand(m_header, page, pages), 0);
-        drawLine(expand(m_footer, page, pages), g.band + g.bodyHeight);
+        drawBand(expand(m_header, page, pages), 0);
+        drawBand(expand(m_footer, page, pages), g.bodyTop + g.bodyHeight + (g.footerHeight > 0 ? g.gap : 0));
 
-        painter.translate(0, g.band - (page - 1) * g.bodyHeight);
+        painter.translate(0, g.bodyTop - (page - 1) * g.bodyHeight);
         const QRectF clip(0, (page - 1) * g.bodyHeight, g.width, g.bodyHeight);
         painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext ctx;

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 zip unzip wdiff wbulgarian
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation
-  xdg-utils xdotool
+  xdg-utils xdotool poppler-utils unrtf
 )
 
 SUDO=""

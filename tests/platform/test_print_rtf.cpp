@@ -4,6 +4,8 @@
 #include "RtfWriter.h"
 
 #include "ConfigHome.h"
+#include "PdfText.h"
+#include "QStringPrint.h"
 #include "RtfText.h"
 #include "modReg.h"
 
@@ -18,6 +20,9 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -238,6 +243,81 @@ TEST(PagePainterTest, PageSetupValuesReachThePrinter)
     const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
     EXPECT_NEAR(mm.left(), 25.4, 0.1);
     EXPECT_NEAR(mm.top(), 12.7, 0.1);
+}
+
+
+// Header, body and footer keep their size on paper at every printer resolution: the whole
+// title in the header, "Страница k от N" in the footer of page k, every line of the body.
+TEST(PagePainterTest, HeaderFooterAndBodyAtEveryResolution)
+{
+    const QString title = QStringLiteral("Закон за данък върху добавената стойност");
+    QString html;
+    for (int i = 1; i <= 250; ++i)
+        html += QStringLiteral("<p>Чл. %1. Текст на члена номер %1.</p>").arg(i);
+    HtmlView view;
+    view.showHtml(html);
+    view.PrintHeader = QStringLiteral("&b") + title;
+    view.PrintFooter = QStringLiteral("Варникор &bСтраница &p от &P");
+    QTemporaryDir dir;
+    QList<int> counts;
+    for (int dpi : {72, 300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(dpi);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("r%1.pdf").arg(dpi)));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                                          QPageLayout::Millimeter));
+        const int pages = view.printTo(&printer);
+        ASSERT_GT(pages, 2);
+        counts.append(pages);
+        const QStringList text = pdfPagesText(printer.outputFileName());
+        ASSERT_EQ(text.size(), pages) << "pdftotext (poppler-utils) must be installed";
+        QString body;
+        for (int k = 1; k <= pages; ++k) {
+            QStringList lines = text.at(k - 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return l.trimmed().isEmpty(); }),
+                        lines.end());
+            ASSERT_GE(lines.size(), 3);
+            EXPECT_EQ(lines.first().trimmed(), title) << "page " << k;
+            const QString footer = lines.last().simplified();
+            EXPECT_TRUE(footer.startsWith(QStringLiteral("Варникор"))) << footer.toStdString();
+            EXPECT_TRUE(footer.endsWith(QStringLiteral("Страница %1 от %2").arg(k).arg(pages))) << footer.toStdString();
+            for (int i = 1; i + 1 < lines.size(); ++i)
+                body += lines.at(i).simplified() + QLatin1Char('\n');
+        }
+        QString expected;
+        for (int i = 1; i <= 250; ++i)
+            expected += QStringLiteral("Чл. %1. Текст на члена номер %1.\n").arg(i);
+        EXPECT_EQ(body, expected);
+    }
+    // The same layout on paper: the page count does not follow the resolution.
+    for (int c : counts)
+        EXPECT_LE(std::abs(c - counts.first()), 1) << c << " against " << counts.first();
+}
+
+// A title longer than the line wraps inside the header instead of running off the page.
+TEST(PagePainterTest, LongTitleWrapsWhole)
+{
+    const QString title = QStringLiteral("Наредба за условията и реда за прилагане на мерките по отношение на "
+                                         "данъчното облагане на доходите на физическите лица, събирането на "
+                                         "задълженията и отчитането на постъпленията в републиканския бюджет");
+    HtmlView view;
+    view.showHtml(QStringLiteral("<p>Единствен член.</p>"));
+    view.PrintHeader = QStringLiteral("&b") + title;
+    view.PrintFooter = QStringLiteral("Варникор &bСтраница &p от &P");
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("long.pdf")));
+    ASSERT_EQ(view.printTo(&printer), 1);
+    const QStringList text = pdfPagesText(printer.outputFileName());
+    ASSERT_EQ(text.size(), 1);
+    const QString page = text.first().simplified();
+    const qsizetype body = page.indexOf(QStringLiteral("Единствен член."));
+    ASSERT_GT(body, 0);
+    EXPECT_EQ(page.left(body).simplified(), title);
+    EXPECT_TRUE(page.endsWith(QStringLiteral("Страница 1 от 1")));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// The text of a PDF file page by page, as poppler's pdftotext reads it.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// One entry per page ("" entries for empty pages); empty when pdftotext is missing or fails.
+inline QStringList pdfPagesText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                           QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
