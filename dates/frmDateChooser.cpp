@@ -1,0 +1,224 @@
+#include "frmDateChooser.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "Clock.h"
+#include "ProgramState.h"
+#include "Twips.h"
+#include "clsOptions.h"
+
+namespace DateChooser {
+
+QString limitText(int year, int month, int day)
+{
+    return QStringLiteral("%1-%2-%3").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+}
+
+QString captionText(int year, int month, int day)
+{
+    return QStringLiteral("%1. %2. %3").arg(day).arg(month).arg(year);
+}
+
+QPoint dragStep(QPoint window, QPoint screen, QPoint pointer, QPoint start)
+{
+    QPoint to = window;
+    if (!(window.x() - screen.x() < 10 && pointer.x() <= start.x()))
+        to.rx() += pointer.x() - start.x();
+    if (!(window.y() - screen.y() < 10 && pointer.y() <= start.y()))
+        to.ry() += pointer.y() - start.y();
+    return to;
+}
+
+} // namespace DateChooser
+
+namespace {
+
+const char *const kMonthKeys[12] = {"TXT_JAN", "TXT_FEB", "TXT_MAR", "TXT_APR", "TXT_MY",  "TXT_JUN",
+                                    "TXT_JUL", "TXT_AUG", "TXT_SEP", "TXT_OCT", "TXT_NOV", "TXT_DEC"};
+
+// Today's year and month as the main window holds them (the clock before its load).
+int thisYear()
+{
+    const int y = ProgramState::instance().year;
+    return y > 0 ? y : Clock::today().year();
+}
+
+int thisMonth()
+{
+    const int m = ProgramState::instance().month;
+    return m > 0 ? m : Clock::today().month();
+}
+
+} // namespace
+
+frmDateChooser::frmDateChooser() : VForm(QStringLiteral("frmDateChooser"), VForm::Floating)
+{
+    setWindowTitle(QStringLiteral("Calendar"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setFixedSize(Twips::toPixels(3525), Twips::toPixels(3030));
+
+    cboMonth = new QComboBox(this);
+    cboMonth->setObjectName(QStringLiteral("cboMonth"));
+    cboMonth->setGeometry(Twips::rect(15, 20, 1935, 315));
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setGeometry(Twips::rect(2535, 20, 975, 315));
+    cboYear->setMaxVisibleItems(15);
+    stCalendar1 = new stCalendar(this);
+    stCalendar1->setObjectName(QStringLiteral("stCalendar1"));
+    stCalendar1->setGeometry(Twips::rect(15, 360, 3495, 2655));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    stCalendar1->setFont(f);
+
+    connect(cboMonth, &QComboBox::currentIndexChanged, this, [this](int) { cboMonth_Click(); });
+    connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int) { cboYear_Click(); });
+    connect(stCalendar1, &stCalendar::DayClicked, this, &frmDateChooser::stCalendar1_DayClicked, Qt::DirectConnection);
+}
+
+frmDateChooser *frmDateChooser::instance()
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmDateChooser"));
+    if (!open.isEmpty())
+        return static_cast<frmDateChooser *>(open.first());
+    auto *f = new frmDateChooser();
+    if (!f->load())
+        return nullptr;
+    return f;
+}
+
+void frmDateChooser::setTarget(QObject *owner, DateLimitTarget *target)
+{
+    m_owner = owner;
+    m_target = target;
+}
+
+bool frmDateChooser::onLoad()
+{
+    stCalendar1->setSelectionType(0);
+    if (iDay < 1)
+        iDay = 1;
+    if (iMonth < 1)
+        iMonth = static_cast<int16_t>(thisMonth());
+    if (iYear < 1)
+        iYear = static_cast<int16_t>(thisYear());
+    return true;
+}
+
+void frmDateChooser::ShowAt(const QPoint &topLeft)
+{
+    if (QWidget *main = VForm::mainWindow(); main && parentWidget() != main)
+        setParent(main, Qt::Tool | Qt::FramelessWindowHint);
+    move(topLeft);
+    if (isVisible())
+        FillChooser();
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmDateChooser::FillChooser()
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    {
+        const QSignalBlocker block(cboMonth);
+        cboMonth->clear();
+        for (const char *key : kMonthKeys)
+            cboMonth->addItem(o.DBProperty(QString::fromLatin1(key)));
+        cboMonth->setCurrentIndex(iMonth >= 1 && iMonth <= 12 ? iMonth - 1 : -1);
+    }
+    if (cboMonth->currentIndex() >= 0)
+        cboMonth_Click();
+    {
+        const QSignalBlocker block(cboYear);
+        cboYear->clear();
+        int found = -1;
+        for (int y = thisYear() + 11; y >= 1899; --y) {
+            if (y == iYear)
+                found = cboYear->count();
+            cboYear->addItem(QString::number(y));
+        }
+        cboYear->setCurrentIndex(found);
+    }
+    if (cboYear->currentIndex() >= 0)
+        cboYear_Click();
+    stCalendar1->setCDay(iDay);
+}
+
+void frmDateChooser::cboMonth_Click()
+{
+    if (cboMonth->currentIndex() >= 0)
+        stCalendar1->setCMonth(static_cast<int16_t>(cboMonth->currentIndex() + 1));
+}
+
+void frmDateChooser::cboYear_Click()
+{
+    bool ok = false;
+    const int y = cboYear->currentText().toInt(&ok);
+    if (ok)
+        stCalendar1->setCYear(static_cast<int16_t>(y));
+}
+
+void frmDateChooser::stCalendar1_DayClicked(int, int, int iDayPressed, bool *)
+{
+    iDay = static_cast<int16_t>(iDayPressed);
+    iMonth = stCalendar1->cMonth();
+    iYear = stCalendar1->cYear();
+    if ((iStatus == 1 || iStatus == 2) && m_target && m_owner)
+        m_target->setDateLimit(iStatus, DateChooser::limitText(iYear, iMonth, iDay),
+                               DateChooser::captionText(iYear, iMonth, iDay));
+    hide();
+}
+
+bool frmDateChooser::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && isVisible()) {
+        bDragging = false;
+        hide();
+    }
+    return VForm::event(event);
+}
+
+void frmDateChooser::showEvent(QShowEvent *event)
+{
+    FillChooser();
+    VForm::showEvent(event);
+}
+
+void frmDateChooser::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (stCalendar1->geometry().contains(p)) {
+        VForm::mousePressEvent(event);
+        return;
+    }
+    lDragX = Twips::fromPixels(p.x());
+    lDragY = Twips::fromPixels(p.y());
+    bDragging = true;
+}
+
+void frmDateChooser::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!bDragging)
+        return;
+    const QPoint p = event->position().toPoint();
+    QScreen *scr = screen();
+    const QPoint screenTopLeft = scr ? scr->availableGeometry().topLeft() : QPoint();
+    const QPoint to = DateChooser::dragStep(Twips::fromPixels(1) * pos(), Twips::fromPixels(1) * screenTopLeft,
+                                            QPoint(Twips::fromPixels(p.x()), Twips::fromPixels(p.y())), QPoint(lDragX, lDragY));
+    move(to.x() / Twips::kPerPixel, to.y() / Twips::kPerPixel);
+}
+
+void frmDateChooser::mouseReleaseEvent(QMouseEvent *event)
+{
+    bDragging = false;
+    VForm::mouseReleaseEvent(event);
+}
