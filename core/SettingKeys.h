@@ -23,6 +23,16 @@ inline constexpr char OPT_Calendar_TOP[] = "OPT_Calendar_TOP";
 inline constexpr char OPT_MAIN_DEFAULT_TAB[] = "OPT_MAIN_DEFAULT_TAB";
 inline constexpr char OPT_TMR_CHECK[] = "OPT_TMR_CHECK";
 inline constexpr char OPT_WinSplit[] = "OPT_WinSplit";
+
+// Places of the lookup windows (abbreviations, dictionary, State Gazette).
+inline constexpr char OPT_Abr_TOP[] = "OPT_Abr_TOP";
+inline constexpr char OPT_Abr_LEFT[] = "OPT_Abr_LEFT";
+inline constexpr char OPT_Dictionary_TOP[] = "OPT_Dictionary_TOP";
+inline constexpr char OPT_Dictionary_LEFT[] = "OPT_Dictionary_LEFT";
+inline constexpr char OPT_DVView_WidTH[] = "OPT_DVView_WidTH";
+inline constexpr char OPT_DVView_HEIGHT[] = "OPT_DVView_HEIGHT";
+inline constexpr char OPT_DVView_TOP[] = "OPT_DVView_TOP";
+inline constexpr char OPT_DVView_LEFT[] = "OPT_DVView_LEFT";
 inline constexpr char UpdateKeyModulus[] = "UpdateKeyModulus";
 inline constexpr char TXT_ABOUT_CNTDOCS[] = "TXT_ABOUT_CNTDOCS";
 inline constexpr char TXT_ABOUT_TITLE[] = "TXT_ABOUT_TITLE";

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class HtmlView;
 class QMdiArea;
 class QPushButton;
 class QWidget;
@@ -40,6 +41,9 @@ public:
     // A command of one of the main window's menus by index, as the menu item does it.
     enum class Menu { File, Edit, Document, Links, Preferences, Windows, Help };
     virtual void runCommand(Menu menu, int index) = 0;
+
+    // The find-in-page window on a page (Ctrl+F in a browser pane).
+    virtual void showFindInDocument(HtmlView *view) = 0;
 
     // Command enabling: a document window is (not) active; a case is (not) open.
     virtual void setProfile(bool bDocument) = 0;

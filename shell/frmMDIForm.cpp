@@ -34,6 +34,7 @@ QList<QPair<int, std::function<void(frmMDIForm *)>>> &loadHooks()
     return hooks;
 }
 std::function<bool()> g_deadlineCheck;
+std::function<void(HtmlView *)> g_findWindow;
 
 constexpr int kTwips = 15;
 const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
@@ -538,6 +539,17 @@ int frmMDIForm::docNavigate(int32_t lid, const QString &sTag, const QString &sTy
 {
     const auto &open = DocumentHooks::instance().docNavigate;
     return open ? open(lid, sTag, sType, hash, sKeyword) : 0;
+}
+
+void frmMDIForm::setFindWindow(std::function<void(HtmlView *)> open)
+{
+    g_findWindow = std::move(open);
+}
+
+void frmMDIForm::showFindInDocument(HtmlView *view)
+{
+    if (view && g_findWindow)
+        g_findWindow(view);
 }
 
 void frmMDIForm::runCommand(Menu, int)

@@ -107,6 +107,9 @@ public:
     int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
                     const QString &sKeyword) override;
     void runCommand(Menu menu, int index) override;
+    void showFindInDocument(HtmlView *view) override;
+    // Opens the find-in-page window on a page; set by the program at start-up.
+    static void setFindWindow(std::function<void(HtmlView *)> open);
     void setProfile(bool bDocument) override;
     void setSluchaj(bool bCase) override;
     void closeSplash() override;

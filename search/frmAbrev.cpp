@@ -1,0 +1,259 @@
+#include "frmAbrev.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QShortcut>
+
+#include "DateFilter.h"
+#include "DeactivationWatch.h"
+#include "DocLookups.h"
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "clsFontDialog.h"
+#include "Clock.h"
+#include "clsOptions.h"
+
+namespace {
+
+constexpr int kItemId = Qt::UserRole;
+
+// A stored twips value; nullopt when empty or not a number.
+std::optional<int> storedTwips(const char *key)
+{
+    bool ok = false;
+    const double v = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key)).trimmed().toDouble(&ok);
+    if (!ok || v != v || v < -1e7 || v > 1e7)
+        return std::nullopt;
+    return int(v);
+}
+
+} // namespace
+
+frmAbrev::frmAbrev(cDB &db) : VForm(QStringLiteral("frmAbrev"), VForm::Floating), m_db(db)
+{
+    buildControls();
+    TypingThrottle::Callbacks cb;
+    cb.startTimer = [this] { Timer1->start(); };
+    cb.stopTimer = [this] { Timer1->stop(); };
+    cb.resetLimit = [this] { m_limit = QString::fromLatin1(AbrevLookup::kLimit20); };
+    cb.query = [this](const QString &typed, const QString &newText) {
+        fillCombo(typed + QLatin1Char('%'));
+        m_settingText = true;
+        Combo1->setText(newText);
+        Combo1->setCursorPosition(int(newText.size()));
+        m_settingText = false;
+    };
+    m_throttle = std::make_unique<TypingThrottle>(std::move(cb));
+}
+
+void frmAbrev::buildControls()
+{
+    setFixedSize(Twips::toPixels(3990), Twips::toPixels(6435) - 30);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    setFont(f);
+
+    Combo1 = new QLineEdit(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(Twips::rect(120, 60, 3735, 360));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(Twips::rect(120, 435, 3735, 2700));
+    QFont bf(QStringLiteral("Arial"));
+    bf.setPointSize(9);
+    cmdOpen = new QPushButton(QStringLiteral("Отвори Документ"), this);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    cmdOpen->setGeometry(Twips::rect(120, 3240, 1695, 495));
+    cmdOpen->setFont(bf);
+    cmdCancel = new QPushButton(QStringLiteral("Излез"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(Twips::rect(3000, 3240, 855, 495));
+    cmdCancel->setFont(bf);
+    Frame1 = new QGroupBox(QStringLiteral("Пълно заглавие"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::rect(0, 3840, 3975, 2535));
+    txtTitle = new QPlainTextEdit(Frame1);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    txtTitle->setGeometry(Twips::rect(120, 240, 3735, 2175));
+    txtTitle->setReadOnly(true);
+    txtTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTitle->viewport()->installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(Clock::interval(1400));
+
+    connect(Combo1, &QLineEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            Combo1_Change();
+    });
+    connect(Combo1, &QLineEdit::returnPressed, this, &frmAbrev::openSelected);
+    connect(Timer1, &QTimer::timeout, this, &frmAbrev::Timer1_Timer);
+    // A click raises Click once: by the change of the row, or on the row already chosen.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] {
+        m_rowJustChanged = true;
+        List1_Click();
+    });
+    connect(List1, &QListWidget::itemClicked, this, [this] {
+        if (!m_rowJustChanged)
+            List1_Click();
+        m_rowJustChanged = false;
+    });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] {
+        if (List1->currentRow() >= 0)
+            openSelected();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { unload(); });
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { unload(); });
+    new DeactivationWatch(this, [self = QPointer<frmAbrev>(this)] {
+        if (self)
+            self->unload();
+    });
+}
+
+frmAbrev *frmAbrev::ShowMe(cDB &db)
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmAbrev"));
+    frmAbrev *f = open.isEmpty() ? nullptr : static_cast<frmAbrev *>(open.first());
+    if (!f) {
+        f = new frmAbrev(db);
+        if (!f->load())
+            return nullptr;
+    }
+    f->showForm(false);
+    if (f->isMinimized())
+        f->showNormal();
+    f->focusForm();
+    f->Combo1->setFocus(Qt::ActiveWindowFocusReason);
+    return f;
+}
+
+void frmAbrev::setTexts()
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    setWindowIcon(QIcon());
+    setWindowTitle(o.DBProperty(QString::fromLatin1(SettingKey::TXT_ABREV_TITLE)));
+    cmdOpen->setText(o.DBProperty(QString::fromLatin1(SettingKey::TXT_ABREV_OPENDOC)));
+    cmdCancel->setText(o.DBProperty(QString::fromLatin1(SettingKey::TXT_EXIT)));
+    Frame1->setTitle(o.DBProperty(QString::fromLatin1(SettingKey::TXT_ABREV_FULLTITLE)));
+}
+
+bool frmAbrev::onLoad()
+{
+    oFontDlg().SetToForm(this, QString(), false);
+    Timer1->stop();
+    m_limit = QString::fromLatin1(AbrevLookup::kLimit20);
+    setTexts();
+
+    // The stored place; a top too low for the main window comes back to 120 twips.
+    QPoint at = pos();
+    const QWidget *main = VForm::mainWindow();
+    if (main)
+        at = main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200));
+    if (const auto top = storedTwips(SettingKey::OPT_Abr_TOP)) {
+        int t = *top;
+        const int mainHeight = main ? Twips::fromPixels(main->height()) : 0;
+        if (main && t > mainHeight - 4000)
+            t = 120;
+        at.setY(Twips::toPixels(t));
+    }
+    if (const auto left = storedTwips(SettingKey::OPT_Abr_LEFT))
+        at.setX(Twips::toPixels(*left));
+    move(at);
+
+    fillCombo(QStringLiteral("%"));
+    return true;
+}
+
+void frmAbrev::onUnload()
+{
+    Timer1->stop();
+    clsOptions &o = ModStaticOptions::GetOptions();
+    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Abr_TOP), QString::number(Twips::fromPixels(y())));
+    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Abr_LEFT), QString::number(Twips::fromPixels(x())));
+}
+
+void frmAbrev::fillCombo(const QString &pattern)
+{
+    List1->hide();
+    List1->clear();
+    const QList<AbrevLookup::Row> rows =
+        AbrevLookup::Fetch(m_db, pattern, ProgramState::instance().sLawDateWhere, m_limit);
+    {
+        const QSignalBlocker block(List1);
+        for (const AbrevLookup::Row &r : rows) {
+            auto *item = new QListWidgetItem(r.ar, List1);
+            item->setData(kItemId, r.id);
+            if (r.id >= 0)
+                item->setToolTip(r.tt);
+            item->setData(Qt::UserRole + 1, r.tt);
+        }
+    }
+    QCoreApplication::processEvents();
+    List1->show();
+}
+
+void frmAbrev::Combo1_Change()
+{
+    m_throttle->textChanged(Combo1->text());
+}
+
+void frmAbrev::Timer1_Timer()
+{
+    m_throttle->intervalEnded(Combo1->text());
+    QCoreApplication::processEvents();
+}
+
+void frmAbrev::List1_Click()
+{
+    QListWidgetItem *item = List1->currentItem();
+    if (!item)
+        return;
+    if (item->data(kItemId).toInt() == -1) {
+        m_limit.clear();
+        txtTitle->clear();
+        fillCombo(Combo1->text() + QLatin1Char('%'));
+        return;
+    }
+    txtTitle->setPlainText(item->data(Qt::UserRole + 1).toString());
+}
+
+void frmAbrev::List1_DblClick()
+{
+    QListWidgetItem *item = List1->currentItem();
+    if (!item)
+        return;
+    if (item->data(kItemId).toInt() == -1) {
+        List1_Click();
+        return;
+    }
+    openSelected();
+}
+
+bool frmAbrev::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtTitle->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        openSelected();
+        return true;
+    }
+    return VForm::eventFilter(watched, event);
+}
+
+void frmAbrev::openSelected()
+{
+    QListWidgetItem *item = List1->currentItem();
+    if (!item)
+        return;
+    const int32_t id = item->data(kItemId).toInt();
+    if (id < 0)
+        return;
+    const int32_t lid = DocLookups::GetDocLastVeridByTitid(m_db, id, DateFilter::current());
+    if (lid <= 0)
+        return;
+    if (MainWindowApi *m = MainWindow::get())
+        m->docNavigate(lid, QStringLiteral("V") + QString::number(lid), QStringLiteral("1"), QStringLiteral("top"), QString());
+}

@@ -1,0 +1,343 @@
+#include "frmDVView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "Decl.h"
+#include "HtmlView.h"
+#include "InfoLinkHandler.h"
+#include "Lookups.h"
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "TypingToSearch.h"
+#include "WBCustomizer.h"
+#include "WindowPlacement.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+
+namespace {
+
+const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_DVView_TOP), QString::fromLatin1(SettingKey::OPT_DVView_LEFT),
+                           QString::fromLatin1(SettingKey::OPT_DVView_WidTH), QString::fromLatin1(SettingKey::OPT_DVView_HEIGHT)};
+
+constexpr int kMinWidth = 7000;
+constexpr int kMinHeight = 5000;
+
+QString text(const char *key)
+{
+    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
+}
+
+void setUpBrowser(WBCustomizer *c, HtmlView *view)
+{
+    c->Attach(view);
+    c->SetSwitch(false);
+    c->EnableAccelerator(70, 17, true);
+    c->EnableAccelerator(78, 17, false);
+    c->EnableAccelerator(79, 17, false);
+    c->EnableAccelerator(116, 0, false);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+} // namespace
+
+frmDVView::frmDVView(cDB &db) : VForm(QStringLiteral("frmDVView"), VForm::MdiChild), m_db(db)
+{
+    buildControls();
+}
+
+frmDVView::~frmDVView()
+{
+    // The components watch the browsers: they go first.
+    for (WBCustomizer *c : {wbCustOfic, wbCustNeof})
+        if (c) {
+            c->Attach(nullptr);
+            delete c;
+        }
+}
+
+void frmDVView::buildControls()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    setFont(f);
+    setMinimumSize(Twips::toPixels(kMinWidth), Twips::toPixels(kMinHeight));
+    resize(Twips::toPixels(9945), Twips::toPixels(7485));
+
+    fmYear = new QGroupBox(QStringLiteral("Изберете Година"), this);
+    fmYear->setObjectName(QStringLiteral("fmYear"));
+    fmYear->setGeometry(Twips::rect(120, 120, 3200, 735));
+    cboYear = new QComboBox(fmYear);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setGeometry(Twips::rect(120, 240, 2500, 345));
+    fmDV = new QGroupBox(QStringLiteral("Изберете ДВ брой"), this);
+    fmDV->setObjectName(QStringLiteral("fmDV"));
+    fmDV->setGeometry(Twips::rect(5160, 120, 3200, 735));
+    cboDV = new QComboBox(fmDV);
+    cboDV->setObjectName(QStringLiteral("cboDV"));
+    cboDV->setGeometry(Twips::rect(120, 240, 2500, 345));
+    cboDV->setMaxVisibleItems(25);
+    lblOfic = new QLabel(QStringLiteral("Официален раздел"), this);
+    lblOfic->setObjectName(QStringLiteral("lblOfic"));
+    lblOfic->setGeometry(Twips::rect(240, 960, 4455, 255));
+    lblNeof = new QLabel(QStringLiteral("Неофициален раздел"), this);
+    lblNeof->setObjectName(QStringLiteral("lblNeof"));
+    lblNeof->setGeometry(Twips::rect(5220, 960, 4215, 255));
+    wbOfic = new HtmlView(this);
+    wbOfic->setObjectName(QStringLiteral("wbOfic"));
+    wbOfic->setGeometry(Twips::rect(120, 1200, 4815, 6135));
+    wbNeof = new HtmlView(this);
+    wbNeof->setObjectName(QStringLiteral("wbNeof"));
+    wbNeof->setGeometry(Twips::rect(5160, 1200, 4575, 6135));
+
+    connect(cboYear, &QComboBox::activated, this, [this] { cboYear_Click(); });
+    connect(cboDV, &QComboBox::activated, this, [this] { cboDV_Click(); });
+    connect(wbOfic, &HtmlView::BeforeNavigate2, this, [](const QString &URL, bool &Cancel) {
+        InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, QString());
+    });
+    for (QWidget *w : {static_cast<QWidget *>(cboYear), static_cast<QWidget *>(cboDV), static_cast<QWidget *>(wbOfic),
+                       static_cast<QWidget *>(wbNeof)})
+        w->installEventFilter(this);
+}
+
+frmDVView *frmDVView::ShowMe(cDB &db)
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmDVView"));
+    frmDVView *f = open.isEmpty() ? nullptr : static_cast<frmDVView *>(open.first());
+    if (!f) {
+        f = new frmDVView(db);
+        if (!f->load())
+            return nullptr;
+    }
+    f->showForm(false);
+    if (f->subWindow() && f->subWindow()->isMinimized())
+        f->subWindow()->showNormal();
+    f->focusForm();
+    return f;
+}
+
+void frmDVView::setTexts()
+{
+    setWindowTitle(text(SettingKey::TXT_DVVIEW_TITLE));
+    fmYear->setTitle(text(SettingKey::TXT_DVVIEW_CHYEAR));
+    fmDV->setTitle(text(SettingKey::TXT_DVVIEW_CHISSUE));
+    lblNeof->setText(text(SettingKey::TXT_DVVIEW_UNOFIC));
+    lblOfic->setText(text(SettingKey::TXT_DVVIEW_OFIC));
+}
+
+bool frmDVView::onLoad()
+{
+    m_yearPos = 0;
+    m_issuePos = 0;
+    QWidget *main = VForm::mainWindow();
+    if (main)
+        main->setCursor(Qt::WaitCursor);
+    oFontDlg().SetToForm(this, QString(), false);
+    setTexts();
+
+    const QString empty = Decl::getAppPath(QStringLiteral("HTML/empty.htm"));
+    wbCustNeof = new WBCustomizer(this);
+    setUpBrowser(wbCustNeof, wbNeof);
+    connect(wbCustNeof, &WBCustomizer::OnAcceleratorDown, this, &frmDVView::wbCustNeof_OnAcceleratorDown);
+    wbNeof->Navigate2(empty);
+    wbCustOfic = new WBCustomizer(this);
+    setUpBrowser(wbCustOfic, wbOfic);
+    connect(wbCustOfic, &WBCustomizer::OnAcceleratorDown, this, &frmDVView::wbCustOfic_OnAcceleratorDown);
+    wbOfic->Navigate2(empty);
+
+    WindowPlacement::restore(this, kPlace);
+    ArrangeControls();
+    readTemplate();
+    FillYears();
+    FillIssues();
+    if (main)
+        main->unsetCursor();
+    return true;
+}
+
+void frmDVView::readTemplate()
+{
+    // The body of the page file as written (the shown page is Qt's own rendering of it).
+    QFile f(Decl::getAppPath(QStringLiteral("HTML/empty.htm")));
+    QString page;
+    if (f.open(QIODevice::ReadOnly))
+        page = QString::fromUtf8(f.readAll());
+    QString prefix, body, suffix;
+    HtmlView::splitPage(page, &prefix, &body, &suffix);
+    m_template = body.replace(QRegularExpression(QStringLiteral("\\[myfont\\]"), QRegularExpression::CaseInsensitiveOption),
+                              oFontDlg().FontName());
+}
+
+void frmDVView::onUnload()
+{
+    for (WBCustomizer *c : {wbCustOfic, wbCustNeof})
+        if (c)
+            c->Attach(nullptr);
+    const QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    if (!w->isMaximized() && !w->isMinimized())
+        WindowPlacement::save(this, kPlace);
+}
+
+void frmDVView::ArrangeControls()
+{
+    const QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    if (w->isMinimized() || m_arranging)
+        return;
+    m_arranging = true;
+    const int W = std::max(width(), Twips::toPixels(kMinWidth));
+    const int H = std::max(height(), Twips::toPixels(kMinHeight));
+    const int gap = Twips::toPixels(120);
+    const int top = fmYear->height() + gap + lblNeof->height();
+    const int paneW = W / 2 - Twips::toPixels(200);
+    const int paneH = H - (top + Twips::toPixels(500));
+    wbOfic->setGeometry(Twips::toPixels(100), top, paneW, std::max(paneH, 40));
+    wbNeof->setGeometry(wbOfic->width() + Twips::toPixels(200), fmDV->height() + gap + lblOfic->height(), paneW,
+                        std::max(paneH, 40));
+    fmDV->move(wbNeof->x(), Twips::toPixels(60));
+    fmYear->move(wbOfic->x(), Twips::toPixels(60));
+    lblNeof->move(wbNeof->x() + Twips::toPixels(200), fmYear->y() + fmYear->height() + Twips::toPixels(60));
+    lblOfic->move(wbOfic->x() + Twips::toPixels(200), fmDV->y() + fmDV->height() + Twips::toPixels(60));
+    m_arranging = false;
+}
+
+void frmDVView::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    ArrangeControls();
+}
+
+void frmDVView::FillYears()
+{
+    const ProgramState &ps = ProgramState::instance();
+    bool ok = false;
+    const QStringList years = GazetteLookup::Years(m_db, ps.bIsSetDate, ps.sLawDateWhere, &ok);
+    if (!ok)
+        return;
+    {
+        const QSignalBlocker block(cboYear);
+        cboYear->clear();
+        cboYear->addItem(text(SettingKey::TXT_DVVIEW_PLCH));
+        cboYear->addItems(years);
+        if (m_yearPos == 0 && !years.isEmpty())
+            m_yearPos = 1;
+        cboYear->setCurrentIndex(years.isEmpty() ? 0 : m_yearPos);
+    }
+    cboYear_Click();
+}
+
+void frmDVView::FillIssues()
+{
+    setCursor(Qt::WaitCursor);
+    const ProgramState &ps = ProgramState::instance();
+    bool ok = false;
+    const QList<GazetteLookup::Issue> issues =
+        cboYear->currentIndex() > 0 ? GazetteLookup::Issues(m_db, cboYear->currentText(), ps.bIsSetDate, ps.sLawDateWhere, &ok)
+                                    : QList<GazetteLookup::Issue>();
+    if (ok || cboYear->currentIndex() <= 0) {
+        const QSignalBlocker block(cboDV);
+        cboDV->clear();
+        cboDV->addItem(text(SettingKey::TXT_DVVIEW_PLCH), 0);
+        for (const GazetteLookup::Issue &i : issues) {
+            cboDV->addItem(i.text, i.date);
+            if (m_issuePos == 0)
+                m_issuePos = cboDV->count() - 1;
+        }
+    }
+    {
+        const QSignalBlocker block(cboDV);
+        cboDV->setCurrentIndex(m_yearChange || m_issuePos >= cboDV->count() ? 0 : m_issuePos);
+    }
+    cboDV_Click();
+    unsetCursor();
+}
+
+void frmDVView::cboYear_Click()
+{
+    if (!m_yearChange) {
+        if (cboYear->currentIndex() > 0) {
+            m_yearChange = true;
+            FillIssues();
+        } else {
+            cboDV->clear();
+        }
+    }
+    wbOfic->Document()->setBodyInnerHTML(QString());
+    m_yearChange = false;
+}
+
+void frmDVView::cboDV_Click()
+{
+    if (m_yearChange)
+        return;
+    QWidget *main = VForm::mainWindow();
+    if (main)
+        main->setCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    QPointer<frmDVView> self(this);
+    if (self)
+        ShowIssue();
+    QCoreApplication::processEvents();
+    if (main)
+        main->unsetCursor();
+}
+
+void frmDVView::ShowIssue()
+{
+    if (cboYear->currentIndex() <= 0 || cboDV->currentIndex() <= 0)
+        return;
+    const int32_t date = cboDV->currentData().toInt();
+    bool ok = false;
+    const QString page = GazetteLookup::ActsPage(m_db, date, m_template, &ok);
+    if (ok)
+        wbOfic->Document()->setBodyInnerHTML(page);
+}
+
+void frmDVView::FindInPage()
+{
+    QWidget *focus = QApplication::focusWidget();
+    HtmlView *view = nullptr;
+    if (focus == wbNeof || wbNeof->isAncestorOf(focus))
+        view = wbNeof;
+    else if (focus == wbOfic || wbOfic->isAncestorOf(focus))
+        view = wbOfic;
+    if (!view)
+        return;
+    if (MainWindowApi *m = MainWindow::get())
+        m->showFindInDocument(view);
+}
+
+void frmDVView::wbCustOfic_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool &bCancel)
+{
+    bCancel = nKeyCode == 70 && nVirtExtKey == 16;
+    if (bCancel)
+        FindInPage();
+}
+
+void frmDVView::wbCustNeof_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool &bCancel)
+{
+    wbCustOfic_OnAcceleratorDown(nKeyCode, nVirtExtKey, bCancel);
+}
+
+bool frmDVView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(event);
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            QTimer::singleShot(0, this, [self = QPointer<frmDVView>(this)] {
+                if (self)
+                    self->unload();
+            });
+            return true;
+        }
+        if (TypingToSearch::forward(e))
+            return true;
+    }
+    return VForm::eventFilter(watched, event);
+}

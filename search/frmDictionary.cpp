@@ -1,0 +1,177 @@
+#include "frmDictionary.h"
+
+#include <QShortcut>
+
+#include "DeactivationWatch.h"
+#include "Lookups.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+
+namespace {
+
+QString text(const char *key)
+{
+    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
+}
+
+// A stored twips value in pixels; the default for an empty value or one that is no number.
+int storedPixels(const char *key, int defaultTwips)
+{
+    bool ok = false;
+    const double v = text(key).trimmed().toDouble(&ok);
+    return Twips::toPixels(ok && v == v && v > -1e7 && v < 1e7 ? int(v) : defaultTwips);
+}
+
+} // namespace
+
+frmDictionary::frmDictionary(cDB &db) : VForm(QStringLiteral("frmDictionary"), VForm::Floating), m_db(db)
+{
+    buildControls();
+}
+
+void frmDictionary::buildControls()
+{
+    setFixedSize(Twips::toPixels(9315), Twips::toPixels(3585) - 30);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    setFont(f);
+    cboName = new QComboBox(this);
+    cboName->setObjectName(QStringLiteral("cboName"));
+    cboName->setGeometry(Twips::rect(120, 120, 8235, 345));
+    cboName->setProperty("Tag", QStringLiteral("wd"));
+    Label2 = new QLabel(QStringLiteral("според"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::rect(8400, 180, 735, 255));
+    cboLaw = new QComboBox(this);
+    cboLaw->setObjectName(QStringLiteral("cboLaw"));
+    cboLaw->setGeometry(Twips::rect(120, 540, 9075, 345));
+    cboLaw->setProperty("Tag", QStringLiteral("dt"));
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Twips::rect(120, 960, 9135, 2535));
+    Text1->setReadOnly(true);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont tf(QStringLiteral("Arial"));
+    tf.setPointSizeF(9.75);
+    Text1->setFont(tf);
+    cboName->setMaxVisibleItems(20);
+    cboLaw->setMaxVisibleItems(20);
+
+    connect(cboName, &QComboBox::activated, this, [this] { cboName_Click(); });
+    connect(cboLaw, &QComboBox::activated, this, [this] { cboLaw_Click(); });
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::hide);
+    new DeactivationWatch(this, [self = QPointer<frmDictionary>(this)] {
+        if (self)
+            self->unload();
+    });
+}
+
+frmDictionary *frmDictionary::ShowMe(cDB &db)
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmDictionary"));
+    frmDictionary *f = open.isEmpty() ? nullptr : static_cast<frmDictionary *>(open.first());
+    if (!f) {
+        f = new frmDictionary(db);
+        if (!f->load())
+            return nullptr;
+    }
+    f->showForm(false);
+    if (f->isMinimized())
+        f->showNormal();
+    f->focusForm();
+    return f;
+}
+
+QString frmDictionary::placeholder() const
+{
+    return text(SettingKey::TXT_DICTIONARY_PLEASE_CHOOSE);
+}
+
+bool frmDictionary::onLoad()
+{
+    oFontDlg().SetToForm(this, QString(), false);
+    setWindowIcon(QIcon());
+    setWindowTitle(text(SettingKey::TXT_DICTIONARY_TITLE));
+    Label2->setText(text(SettingKey::TXT_DICTIONARY_SPORED));
+    move(storedPixels(SettingKey::OPT_Dictionary_LEFT, 100), storedPixels(SettingKey::OPT_Dictionary_TOP, 100));
+    Text1->clear();
+    cboName->clear();
+    cboLaw->clear();
+    bmatch = false;
+    bFilling = true;
+    FillList(cboName, QString(), QString(), QString());
+    FillList(cboLaw, QString(), QString(), QString());
+    bFilling = false;
+    return true;
+}
+
+void frmDictionary::onUnload()
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Dictionary_TOP), QString::number(Twips::fromPixels(y())));
+    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Dictionary_LEFT), QString::number(Twips::fromPixels(x())));
+}
+
+void frmDictionary::FillList(QComboBox *list, const QString &termFilter, const QString &actFilter,
+                             const QString &textToSelect)
+{
+    const QString p = placeholder();
+    bool ok = false;
+    const QStringList values =
+        DictionaryLookup::Values(m_db, list->property("Tag").toString(), termFilter, actFilter, p, &ok);
+    if (!ok) {
+        list->clear();
+        return;
+    }
+    list->hide();
+    int selected = -1;
+    {
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItem(p);
+        for (const QString &v : values) {
+            list->addItem(v);
+            if (selected < 0 && v == textToSelect)
+                selected = list->count() - 1;
+        }
+        if (textToSelect == p || textToSelect.isEmpty() || values.isEmpty())
+            selected = 0;
+        list->setCurrentIndex(selected);
+    }
+    list->show();
+    if (selected >= 0)
+        listClick(list, list == cboName ? cboLaw : cboName);
+}
+
+void frmDictionary::ShowDefinition()
+{
+    const QString def = DictionaryLookup::Definition(m_db, cboName->currentText(), cboLaw->currentText());
+    Text1->setPlainText(def);
+    bmatch = !def.isEmpty();
+}
+
+void frmDictionary::cboName_Click() { listClick(cboName, cboLaw); }
+void frmDictionary::cboLaw_Click() { listClick(cboLaw, cboName); }
+
+void frmDictionary::listClick(QComboBox *list, QComboBox *other)
+{
+    ShowDefinition();
+    const bool chosen = list->currentIndex() > 0;
+    if (!bFilling && chosen) {
+        bFilling = true;
+        if (list == cboName)
+            FillList(other, list->currentText(), QString(), other->currentText());
+        else
+            FillList(other, QString(), list->currentText(), other->currentText());
+    } else if (!bFilling && !chosen && other->currentIndex() > 0) {
+        bFilling = true;
+        FillList(other, QString(), QString(), QString());
+        FillList(list, QString(), QString(), QString());
+    }
+    // Every click ends the refill, also one raised by a refill.
+    bFilling = false;
+}
