@@ -3,9 +3,12 @@
 # varnikor_test(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest executable whose cases ctest runs one by one. The engine library
 # is found beside the program, so the test gets the program folder on its run path.
+# The sanitizer options are compiled into the program (tests/common/sanitizer_options.cpp),
+# so they hold however it is started.
 function(varnikor_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
+  varnikor_sanitizer_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   set_target_properties(${name} PROPERTIES
@@ -17,10 +20,22 @@ function(varnikor_test name)
     VARNIKOR_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     VARNIKOR_EMPTY_DB_DIR="${VARNIKOR_EMPTY_DB_DIR}")
   add_dependencies(${name} qorvel varnikor_data)
+  # gtest_discover_tests hands PROPERTIES on as a flat list, so a property whose value
+  # is itself a list is split apart: each property here holds exactly one entry.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${VARNIKOR_APP_DIR};QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES
+      ENVIRONMENT "LD_LIBRARY_PATH=${VARNIKOR_APP_DIR}"
+      ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+endfunction()
+
+# varnikor_sanitizer_options(<target>)
+# Compiles the tests' sanitizer options and the path of the leak suppression file into <target>.
+function(varnikor_sanitizer_options target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/sanitizer_options.cpp)
+  target_compile_definitions(${target} PRIVATE
+    VARNIKOR_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # varnikor_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -73,10 +74,12 @@ int64_t GetFreeSpace(const QString &path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty() || !QFileInfo::exists(p))
         return -1;
-    const QStorageInfo info(p);
-    if (!info.isValid() || !info.isReady())
+    // statvfs on the folder itself: it answers for whatever file system holds it, mount
+    // point or not, and needs no mount table.
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(p).constData(), &st) != 0)
         return -1;
-    return info.bytesAvailable();
+    return int64_t(st.f_bavail) * int64_t(st.f_frsize);
 }
 
 QString GetMyDocumentsFolder()

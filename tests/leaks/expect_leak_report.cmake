@@ -1,0 +1,25 @@
+# cmake -DPROGRAM=<leak_on_purpose> -DMODE=leak|clean -P expect_leak_report.cmake
+# leak: the program fails with a LeakSanitizer report that names our function and no
+# system library; clean: it ends with 0 and no report.
+execute_process(COMMAND ${PROGRAM} ${MODE}
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(all "${out}${err}")
+if(MODE STREQUAL "leak")
+  if(code EQUAL 0)
+    message(FATAL_ERROR "the leak went unreported (exit code 0):\n${all}")
+  endif()
+  if(NOT all MATCHES "ERROR: LeakSanitizer: detected memory leaks")
+    message(FATAL_ERROR "no LeakSanitizer report:\n${all}")
+  endif()
+  if(NOT all MATCHES "LeakOnPurpose")
+    message(FATAL_ERROR "the report does not name the leaking function:\n${all}")
+  endif()
+  if(all MATCHES "libfontconfig|libfreetype|libglib")
+    message(FATAL_ERROR "a system library's cache is reported as a leak:\n${all}")
+  endif()
+else()
+  if(NOT code EQUAL 0 OR all MATCHES "LeakSanitizer")
+    message(FATAL_ERROR "a run without a leak of ours failed (exit code ${code}):\n${all}")
+  endif()
+endif()
+message(STATUS "${MODE}: as expected")
