@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace EngineLibrary {
@@ -14,6 +15,13 @@ namespace {
 void *g_library = nullptr;
 QString g_override;
 Api g_api;
+void (*g_beforeUnload)() = nullptr;
+
+void runBeforeUnload()
+{
+    if (g_beforeUnload && g_library)
+        g_beforeUnload();
+}
 
 bool load(QString *error)
 {
@@ -34,6 +42,10 @@ bool load(QString *error)
             tried << QStringLiteral("libqorvel.so");
         }
     }
+    // The library's static data was set up (and its destruction registered) while it
+    // loaded: what is registered now runs before that data goes.
+    if (g_library)
+        std::atexit(runBeforeUnload);
     if (!g_library && error) {
         const char *why = ::dlerror();
         *error = QStringLiteral("Библиотеката на базата данни qorvel не може да бъде заредена (%1)%2")
@@ -62,11 +74,17 @@ Api &api()
 
 void Reset(const QString &libraryPath)
 {
+    runBeforeUnload();
     if (g_library)
         ::dlclose(g_library);
     g_library = nullptr;
     g_api = Api();
     g_override = libraryPath;
+}
+
+void SetBeforeUnload(void (*fn)())
+{
+    g_beforeUnload = fn;
 }
 
 } // namespace EngineLibrary

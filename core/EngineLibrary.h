@@ -39,4 +39,10 @@ Api &api();
 // Forgets the loaded library and its bindings (tests point it at another file).
 void Reset(const QString &libraryPath = QString());
 
+// The function that closes what is still open in the library. It runs before the library
+// can go: at Reset, and at the end of the process whatever the way out (exit() from a
+// failure path, an early return from main), before the library's own static data is
+// destroyed, as it is registered with atexit right after the library is loaded.
+void SetBeforeUnload(void (*fn)());
+
 } // namespace EngineLibrary

@@ -1,6 +1,7 @@
 #include "cDB.h"
 
 #include <QFileInfo>
+#include <QList>
 
 #include <cstring>
 
@@ -28,6 +29,20 @@ QString cellText(const qvl_variant &v)
     if (bytes == 0)
         return QStringLiteral("");
     return QString(reinterpret_cast<const QChar *>(v.bstrVal), static_cast<qsizetype>(bytes / 2));
+}
+
+// Every connection that is open, so that all of them close while the engine library is
+// still there, whichever way the process ends. Never destroyed: it is used at exit.
+QList<cDB *> &openConnections()
+{
+    static auto *open = new QList<cDB *>();
+    return *open;
+}
+
+void closeOpenConnections()
+{
+    while (!openConnections().isEmpty())
+        openConnections().constLast()->CloseDB();
 }
 
 } // namespace
@@ -59,6 +74,7 @@ void cDB::CloseDB()
     if (EngineLibrary::Bind(api.sqlite_close, "sqlite_close", &err))
         api.sqlite_close(DB_Handle);
     DB_Handle = 0;
+    openConnections().removeAll(this);
 }
 
 void cDB::OpenDB(const QString &FileName)
@@ -82,6 +98,8 @@ void cDB::OpenDB(const QString &FileName)
     }
     if (message.isEmpty() && handle != 0) {
         DB_Handle = handle;
+        openConnections().append(this);
+        EngineLibrary::SetBeforeUnload(&closeOpenConnections);
         const QFileInfo fi(FileName);
         m_readOnly = fi.exists() && !fi.isWritable() && modWinAPi::IsAppOnCDROM();
         return;

@@ -85,8 +85,11 @@ QJsonObject loadUserKeys()
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        const QString aside = StorePath() + QStringLiteral(".damaged");
-        QFile::remove(aside);
+        // Each damaged copy is the user's data: the first is "registry.json.damaged", later
+        // ones ".damaged.2", ".damaged.3", ...; none is overwritten.
+        QString aside = StorePath() + QStringLiteral(".damaged");
+        for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+            aside = StorePath() + QStringLiteral(".damaged.") + QString::number(n);
         QFile::rename(StorePath(), aside);
         return QJsonObject();
     }

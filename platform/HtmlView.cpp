@@ -5,6 +5,8 @@
 #include "PagePainter.h"
 #include "RtfWriter.h"
 
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +33,52 @@
 namespace {
 
 // Stands in the markup for a named anchor until the import is done.
-constexpr char16_t kMarker = 0xE000;
+// Anchor markers are taken from the private-use area, one character per page that the
+// page holds nowhere, raw or as a numeric reference.
+constexpr char16_t kFirstMarker = 0xE000;
+constexpr char16_t kLastMarker = 0xF8FF;
+
+// The first private-use character that the markup does not hold; 0 when it holds them all.
+char16_t freeMarker(const QString &markup)
+{
+    std::vector<bool> used(kLastMarker - kFirstMarker + 1, false);
+    auto note = [&](uint u) {
+        if (u >= kFirstMarker && u <= kLastMarker)
+            used[u - kFirstMarker] = true;
+    };
+    const qsizetype n = markup.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = markup.at(i).unicode();
+        note(u);
+        if (u != u'&' || i + 2 >= n || markup.at(i + 1) != QLatin1Char('#'))
+            continue;
+        qsizetype m = i + 2;
+        const bool hex = markup.at(m) == QLatin1Char('x') || markup.at(m) == QLatin1Char('X');
+        if (hex)
+            ++m;
+        uint value = 0;
+        int digits = 0;
+        for (; m < n && digits < 8; ++m, ++digits) {
+            const char16_t d = markup.at(m).unicode();
+            int v = -1;
+            if (d >= u'0' && d <= u'9')
+                v = d - u'0';
+            else if (hex && d >= u'a' && d <= u'f')
+                v = d - u'a' + 10;
+            else if (hex && d >= u'A' && d <= u'F')
+                v = d - u'A' + 10;
+            if (v < 0)
+                break;
+            value = value * (hex ? 16 : 10) + uint(v);
+        }
+        if (digits > 0)
+            note(value);
+    }
+    for (size_t k = 0; k < used.size(); ++k)
+        if (!used[k])
+            return char16_t(kFirstMarker + k);
+    return 0;
+}
 
 const QString kRtfMime = QStringLiteral("text/rtf");
 const QString kRtfMimeAlt = QStringLiteral("application/rtf");
@@ -305,13 +352,15 @@ HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString 
     QString &out = p.html;
     out.reserve(markup.size() + 64);
     const qsizetype n = markup.size();
+    p.marker = freeMarker(markup);
     int pendingMarkers = 0;
     QVector<bool> anchorDropped; // open <a> tags: true when the tag itself was left out
     bool inTitle = false;
 
     auto flushMarkers = [&] {
         for (; pendingMarkers > 0; --pendingMarkers)
-            out += QChar(kMarker);
+            if (p.marker)
+                out += QChar(p.marker);
     };
 
     qsizetype i = 0;
@@ -516,10 +565,6 @@ HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString 
                 out += c;
                 ++i;
             }
-            continue;
-        }
-        if (c.unicode() == kMarker) {
-            ++i; // never let the page's own text pass for a marker
             continue;
         }
         if (pendingMarkers > 0 && !c.isSpace() && !inTitle)
@@ -1030,15 +1075,15 @@ void HtmlView::showHtml(const QString &html, const QString &url)
 
 // Removes the anchor markers from position `from` on, last first so that the earlier
 // positions stay valid, and records each name at the position its marker had.
-void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names)
+void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names, char16_t marker)
 {
-    if (names.isEmpty())
+    if (names.isEmpty() || !marker)
         return;
     const QString raw = doc->toRawText();
     QVector<int> positions;
     positions.reserve(names.size());
     for (qsizetype k = from; k < raw.size(); ++k)
-        if (raw.at(k).unicode() == kMarker)
+        if (raw.at(k).unicode() == marker)
             positions.append(int(k));
     QTextCursor c(doc);
     c.beginEditBlock();
@@ -1065,7 +1110,7 @@ void HtmlView::setDocumentFrom(const Prepared &p)
     doc->setHtml(p.html);
 
     m_anchors.clear();
-    takeOutAnchorMarkers(doc, 0, p.anchorNames);
+    takeOutAnchorMarkers(doc, 0, p.anchorNames, p.marker);
     doc->setMetaInformation(QTextDocument::DocumentTitle, m_title);
 
     // The old document is a child of this view: setDocument deletes it.
@@ -1101,7 +1146,7 @@ void HtmlView::appendRendered(const QString &fragment)
         c.insertBlock();
     const int base = c.position();
     c.insertHtml(p.html);
-    takeOutAnchorMarkers(doc, base, p.anchorNames);
+    takeOutAnchorMarkers(doc, base, p.anchorNames, p.marker);
     invalidateText();
 }
 

@@ -215,6 +215,7 @@ public:
         QString html;               // markup for the import: anchors replaced by markers
         QStringList anchorNames;    // one per marker, in page order
         QString styleSheet;         // the page's style sheets, for fragments appended later
+        char16_t marker = 0xE000;   // a private-use character the markup holds nowhere
     };
     // baseDir: the page's folder, against which linked style sheets resolve.
     static Prepared prepareMarkup(const QString &markup, const QString &baseDir = QString());
@@ -265,7 +266,7 @@ private:
     QString m_suffix;      // "</body></html>" and what follows
     QString m_title;
     QString m_styleSheet;
-    void takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names);
+    void takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringList &names, char16_t marker);
     QVector<QPair<QString, int>> m_anchors; // name, position, in page order
     QString m_pressedHref;
     bool m_navigating = false;

@@ -49,6 +49,33 @@ bool isAsciiLetter(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
+// The ">" that closes the tag opened at i: the first one outside a quoted attribute value.
+// A quote opens a value only right after "=" (blanks between allowed), as in HTML; a
+// value whose quote never closes falls back to the first ">".
+qsizetype tagEnd(QStringView text, qsizetype i)
+{
+    const qsizetype len = text.size();
+    bool afterEquals = false;
+    for (qsizetype k = i + 1; k < len; ++k) {
+        const QChar c = text[k];
+        if (c == u'>')
+            return k;
+        if (afterEquals && (c == u'"' || c == u'\'')) {
+            const qsizetype close = text.indexOf(c, k + 1);
+            if (close < 0)
+                break;
+            k = close;
+            afterEquals = false;
+            continue;
+        }
+        if (c == u'=')
+            afterEquals = true;
+        else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            afterEquals = false;
+    }
+    return text.indexOf(u'>', i + 1);
+}
+
 } // namespace
 
 std::vector<Token> Tokenize(QStringView text)
@@ -72,7 +99,7 @@ std::vector<Token> Tokenize(QStringView text)
             if (text.mid(i, 4) == u"<!--" && lastCommentEnd >= i + 4)
                 end = text.indexOf(u"-->", i + 4) + 2;
             if (end < 0)
-                end = text.indexOf(u'>', i + 1);
+                end = tagEnd(text, i);
             tokens.push_back({text.mid(i, end - i + 1), true});
             i = end + 1;
             continue;

@@ -87,6 +87,28 @@ TEST(Registry, DamagedStoreIsSetAsideAndReadsEmpty)
     EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, QString(), QString()), QStringLiteral("v"));
 }
 
+TEST(Registry, EachDamagedStoreIsKept)
+{
+    FakeDesktop desktop;
+    const QString key = QStringLiteral("Software\\Varnikor\\Test");
+    const QList<QByteArray> damaged = {"{ first", "{ second", "[ third"};
+    ASSERT_TRUE(CreateRegKey(HKEY_CURRENT_USER, key));
+    for (const QByteArray &bytes : damaged) {
+        QFile f(StorePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(GetRegString(HKEY_CURRENT_USER, key, QString(), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_FALSE(QFile::exists(StorePath()));
+    }
+    const QStringList aside = {StorePath() + ".damaged", StorePath() + ".damaged.2", StorePath() + ".damaged.3"};
+    for (int i = 0; i < aside.size(); ++i) {
+        QFile f(aside[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << aside[i].toStdString();
+        EXPECT_EQ(f.readAll(), damaged[i]);
+    }
+}
+
 TEST(Registry, AllRightsNeedAWritableStore)
 {
     if (geteuid() == 0)

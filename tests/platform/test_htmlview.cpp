@@ -339,6 +339,38 @@ TEST_F(HtmlViewTest, AnchorScrollsAndMissingOneDoesNot)
     EXPECT_EQ(view.Document()->getElementsByName(QStringLiteral("7")).size(), 1);
 }
 
+TEST_F(HtmlViewTest, PagesOwnPrivateUseCharactersAreNeitherLostNorTakenForAnchors)
+{
+    const QString pua = QString(QChar(0xE000));
+    const QString pua2 = QString(QChar(0xE001));
+    const struct {
+        QString body;
+        QString shown;
+    } cases[] = {
+        {"AB&#57344;CD<a name=y></a>EF", "AB" + pua + "CDEF"},
+        {"AB&#xE000;CD<a name=y></a>EF", "AB" + pua + "CDEF"},
+        {"AB&#xe000<b>CD</b><a name=y></a>EF", "AB" + pua + "CDEF"},
+        {"AB" + pua + "CD<a name=y></a>EF", "AB" + pua + "CDEF"},
+        {"A" + pua + "B&#57345;CD<a name=y></a>EF", "A" + pua + "B" + pua2 + "CDEF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        view.showHtml("<p>" + c.body + "<a name=\"z\"></a>G</p>");
+        EXPECT_EQ(view.document()->toPlainText(), c.shown + "G");
+        const HtmlElement y = view.Document()->elementByName(QStringLiteral("y"));
+        ASSERT_FALSE(y.isNull());
+        EXPECT_EQ(HtmlTextRange(&view, y.position(), y.position() + 2).text(), QStringLiteral("EF"));
+        EXPECT_EQ(view.Document()->elementByName(QStringLiteral("z")).position(), y.position() + 2);
+    }
+    // Appended markup picks its own marker too.
+    view.showHtml(QStringLiteral("<p>начало</p>"));
+    view.Document()->appendBodyHTML("<p>X&#57344;Y<a name=w></a>Z</p>");
+    EXPECT_TRUE(view.document()->toPlainText().endsWith("X" + pua + "YZ"));
+    const HtmlElement w = view.Document()->elementByName(QStringLiteral("w"));
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(HtmlTextRange(&view, w.position(), w.position() + 1).text(), QStringLiteral("Z"));
+}
+
 TEST_F(HtmlViewTest, AnchorsKeepTheirPlaceInTablesAndLinks)
 {
     view.showHtml(QStringLiteral(

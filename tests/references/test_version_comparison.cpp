@@ -176,6 +176,23 @@ TEST(CompareVersions, MarkupTagsAreComparedButNeverSplitOrMarked)
                   shown("Чл. 1. ", " виж  <a href=\"?loadver=5tp=1#4\">  чл.  " + kGreen + "4</font>  </a> ")));
 }
 
+TEST(CompareVersions, TagWithAGreaterThanSignInAQuotedValueStaysWhole)
+{
+    const QString leftTag = "<a title=\"ал. 1 > ал. 2\" href=\"?chlendts=Чл. 5|1|1\">";
+    const QString rightTag = "<a title=\"ал. 1 > ал. 2\" href=\"?chlendts=Чл. 6|2|1\">";
+    Act act;
+    act.element(40, "Чл. 1.", "", leftTag + "чл. 5</a>", "5")
+        .element(41, "Чл. 1.", "", rightTag + "чл. 5</a>", "5")
+        .version(100, {40})
+        .version(200, {41});
+    FixtureDb f(act.sql);
+    ASSERT_TRUE(f.ok) << f.db.LastDBError().toStdString();
+    const Outcome r = compare(f);
+    ASSERT_EQ(r.sink.rows.size(), 1);
+    EXPECT_EQ(r.sink.rows[0], row(shown("Чл. 1. ", " " + leftTag + "  чл.  5  </a> "),
+                                  shown("Чл. 1. ", " " + rightTag + "  чл.  5  </a> ")));
+}
+
 TEST(CompareVersions, HeadingsAreEscapedAndContentsStayMarkup)
 {
     Act act;

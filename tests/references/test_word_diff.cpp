@@ -112,6 +112,13 @@ TEST(Tokenize, TagsAreWholeTokens)
         {"1 < 2 and 3<4", {"1", "<", "2", "and", "3<4"}},
         {"open <b never closed", {"open", "<b", "never", "closed"}},
         {"<br><BR/>", {"T:<br>", "T:<BR/>"}},
+        // A ">" inside a quoted attribute value does not end the tag.
+        {"<a title=\"ал. 1 > ал. 2\" href=\"?chlendts=Чл. 5|1|1\">чл. 5</a>",
+         {"T:<a title=\"ал. 1 > ал. 2\" href=\"?chlendts=Чл. 5|1|1\">", "чл.", "5", "T:</a>"}},
+        {"<img alt = 'a>b' src=x>z", {"T:<img alt = 'a>b' src=x>", "z"}},
+        // A quote that does not follow "=" opens nothing; one that never closes falls back.
+        {"<b x\"y>t</b>", {"T:<b x\"y>", "t", "T:</b>"}},
+        {"<a title=\"open>t", {"T:<a title=\"open>", "t"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokenTexts(c.text), c.tokens) << c.text.toStdString();
