@@ -35,6 +35,7 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_DELETE','Изтрий');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_EXISTS','Документът вече е в тази папка.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_FIRSTOPEN','Първо отворете документ, който да добавите в папката.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_LBL','Документи към избраната папка:');
+INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_NAMETOOLONG','Името на папката може да има най-много %s знака.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_NEWFOLDER','Нова папка');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_OPENMULTDOCS','Отваряне на няколко документа');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_REMOVE','Премахни');
