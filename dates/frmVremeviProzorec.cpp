@@ -1,77 +1,255 @@
 #include "frmVremeviProzorec.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QEvent>
+#include <QShortcut>
 
 #include "Clock.h"
+#include "DateWindows.h"
 #include "ProgramState.h"
+#include "SettingKeys.h"
+#include "Twips.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
+#include "frmMain.h"
 
-frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzorec"), VForm::Floating)
+namespace {
+
+const char *const kMonthKeys[12] = {SettingKey::TXT_JAN, SettingKey::TXT_FEB, SettingKey::TXT_MAR, SettingKey::TXT_APR,
+                                    SettingKey::TXT_MY,  SettingKey::TXT_JUN, SettingKey::TXT_JUL, SettingKey::TXT_AUG,
+                                    SettingKey::TXT_SEP, SettingKey::TXT_OCT, SettingKey::TXT_NOV, SettingKey::TXT_DEC};
+
+QString text(const char *key)
 {
-    auto *v = new QVBoxLayout(this);
-    lblDescr = new QLabel(this);
-    lblDescr->setObjectName(QStringLiteral("lblDescr"));
-    lblDescr->setWordWrap(true);
-    v->addWidget(lblDescr);
-    calendar = new QCalendarWidget(this);
-    calendar->setObjectName(QStringLiteral("stCalendar"));
-    calendar->setLocale(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setGridVisible(true);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    v->addWidget(calendar);
-    auto *row = new QHBoxLayout;
-    cmdClear = new QPushButton(this);
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdOK = new QPushButton(this);
+    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
+}
+
+// The main window's pointer while the state changes.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzorec"), VForm::Dialog)
+{
+    buildControls();
+}
+
+void frmVremeviProzorec::buildControls()
+{
+    setFixedSize(Twips::toPixels(6375), Twips::toPixels(2640) - 20);
+    cboMonth = new QComboBox(this);
+    cboMonth->setObjectName(QStringLiteral("cboMonth"));
+    cboMonth->setGeometry(Twips::rect(120, 120, 1935, 315));
+    cboMonth->setMaxVisibleItems(12);
+    cboYear = new QComboBox(this);
+    cboYear->setObjectName(QStringLiteral("cboYear"));
+    cboYear->setGeometry(Twips::rect(2160, 120, 975, 315));
+    cboYear->setMaxVisibleItems(20);
+    stCalendar1 = new stCalendar(this);
+    stCalendar1->setObjectName(QStringLiteral("stCalendar1"));
+    stCalendar1->setGeometry(Twips::rect(3240, 120, 3015, 2415));
+    stCalendar1->setViewHeaderChar(1);
+    stCalendar1->setViewHeaderLang(3);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(9);
+    stCalendar1->setFont(f);
+    Label2 = new QLabel(QStringLiteral("Пренесете се ..."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::rect(120, 600, 2895, 1455));
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdOK = new QPushButton(QStringLiteral("ОК"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(Twips::rect(120, 2040, 975, 435));
     cmdOK->setDefault(true);
-    row->addStretch(1);
-    row->addWidget(cmdClear);
-    row->addWidget(cmdOK);
-    v->addLayout(row);
+    cmdClear = new QPushButton(QStringLiteral("Анулирай"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdClear->setGeometry(Twips::rect(1200, 2040, 1095, 435));
+    cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(Twips::rect(2400, 2040, 735, 435));
+
     connect(cmdOK, &QPushButton::clicked, this, &frmVremeviProzorec::cmdOK_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmVremeviProzorec::cmdClear_Click);
-    connect(calendar, &QCalendarWidget::activated, this, &frmVremeviProzorec::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmVremeviProzorec::cmdCancel_Click);
+    connect(cboMonth, &QComboBox::activated, this, &frmVremeviProzorec::cboMonth_Click);
+    connect(cboYear, &QComboBox::activated, this, &frmVremeviProzorec::cboYear_Click);
+    connect(stCalendar1, &stCalendar::Change, this, &frmVremeviProzorec::UpdateButtons);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &frmVremeviProzorec::cmdCancel_Click);
+}
+
+frmVremeviProzorec *frmVremeviProzorec::ShowMe()
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
+    frmVremeviProzorec *f = open.isEmpty() ? nullptr : static_cast<frmVremeviProzorec *>(open.first());
+    if (!f) {
+        f = new frmVremeviProzorec();
+        if (!f->load())
+            return nullptr;
+        // Centred on the main window at its first opening.
+        if (QWidget *main = VForm::mainWindow())
+            f->move(main->geometry().center() - QPoint(f->width() / 2, f->height() / 2));
+    }
+    f->showForm(false);
+    if (f->isMinimized())
+        f->showNormal();
+    f->focusForm();
+    f->Form_Activate();
+    return f;
+}
+
+QDate frmVremeviProzorec::today() const
+{
+    const QDate d = QDate::fromString(ProgramState::instance().realDate, QStringLiteral("yyyy.MM.dd"));
+    return d.isValid() ? d : Clock::today();
+}
+
+void frmVremeviProzorec::SetTexts()
+{
+    setWindowIcon(QIcon());
+    setWindowTitle(text(SettingKey::TXT_KAKEBILO_TITLE));
+    Label2->setText(text(SettingKey::TXT_KAKEBILO_DESCR));
+    cmdOK->setText(text(SettingKey::TXT_OK));
+    cmdCancel->setText(text(SettingKey::TXT_CANCEL));
+    cmdClear->setText(text(SettingKey::TXT_KAKEBILO_CLEAR));
+}
+
+void frmVremeviProzorec::FillLists()
+{
+    const QDate t = today();
+    cboMonth->clear();
+    for (const char *key : kMonthKeys)
+        cboMonth->addItem(text(key));
+    cboMonth->setCurrentIndex(t.month() - 1);
+    iLastMonth = t.month() - 1;
+    cboYear->clear();
+    for (int y = t.year(); y >= 1899; --y)
+        cboYear->addItem(QString::number(y));
+    cboYear->setCurrentIndex(0);
+    cboMonth_Click();
+    cboYear_Click();
 }
 
 bool frmVremeviProzorec::onLoad()
 {
-    clsOptions &o = ModStaticOptions::GetOptions();
-    oFontDlg().SetToForm(this);
-    setWindowTitle(o.DBProperty(QStringLiteral("TXT_KAKEBILO_TITLE")));
-    lblDescr->setText(o.DBProperty(QStringLiteral("TXT_KAKEBILO_DESCR")));
-    lblDescr->setToolTip(o.DBProperty(QStringLiteral("TXT_KAKEBILO_TOOTIPTO")));
-    cmdOK->setText(o.DBProperty(QStringLiteral("TXT_OK")));
-    cmdClear->setText(o.DBProperty(QStringLiteral("TXT_KAKEBILO_CLEAR")));
+    oFontDlg().SetToForm(this, QString(), false);
+    SetTexts();
+    FillLists();
+    SetCalendarDate(AsOfRules::dateText(today().year(), today().month(), today().day()));
     return true;
 }
 
-void frmVremeviProzorec::showEvent(QShowEvent *event)
+void frmVremeviProzorec::changeEvent(QEvent *event)
 {
-    const ProgramState &ps = ProgramState::instance();
-    calendar->setMaximumDate(Clock::today());
-    calendar->setMinimumDate(QDate(1990, 1, 1));
-    // The day in force: the as-of date while one is set, else today.
-    QDate d = QDate::fromString(ps.todDate, QStringLiteral("yyyy-MM-dd"));
-    if (!ps.bIsSetDate || !d.isValid())
-        d = QDate(ps.year, ps.month, ps.day);
+    VForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Form_Activate();
+        else
+            UpdateButtons();
+    }
+}
+
+void frmVremeviProzorec::Form_Activate()
+{
+    oCurDate = CalendarDateText();
+    UpdateButtons();
+}
+
+QString frmVremeviProzorec::CalendarDateText() const
+{
+    return AsOfRules::dateText(stCalendar1->cYear(), stCalendar1->cMonth(), stCalendar1->cDay());
+}
+
+void frmVremeviProzorec::SetCalendarDate(const QString &date)
+{
+    const QDate d = QDate::fromString(date, QStringLiteral("yyyy.MM.dd"));
     if (!d.isValid())
-        d = Clock::today();
-    calendar->setSelectedDate(d);
-    VForm::showEvent(event);
+        return;
+    stCalendar1->setCMonth(int16_t(d.month()));
+    stCalendar1->setCYear(int16_t(d.year()));
+    cboYear->setCurrentIndex(today().year() - d.year());
+    cboYear_Click();
+    cboMonth->setCurrentIndex(d.month() - 1);
+    cboMonth_Click();
+    stCalendar1->setCDay(int16_t(d.day()));
+    UpdateButtons();
+}
+
+void frmVremeviProzorec::cboMonth_Click()
+{
+    const int index = cboMonth->currentIndex();
+    if (index < 0)
+        return;
+    if (AsOfRules::monthAfterToday(cboYear->currentText().toInt(), index + 1, today())) {
+        cboMonth->setCurrentIndex(iLastMonth);
+        cboMonth_Click();
+        return;
+    }
+    stCalendar1->setCMonth(int16_t(index + 1));
+    UpdateButtons();
+    iLastMonth = index;
+}
+
+void frmVremeviProzorec::cboYear_Click()
+{
+    const QDate t = today();
+    const int year = cboYear->currentIndex() >= 0 ? cboYear->currentText().toInt() : t.year();
+    if (AsOfRules::monthAfterToday(year, cboMonth->currentIndex() + 1, t)) {
+        cboMonth->setCurrentIndex(t.month() - 1);
+        cboMonth_Click();
+        iLastMonth = t.month() - 1;
+        stCalendar1->setCMonth(int16_t(t.month()));
+        stCalendar1->setCYear(int16_t(t.year()));
+        return;
+    }
+    stCalendar1->setCYear(int16_t(year));
+    UpdateButtons();
+}
+
+void frmVremeviProzorec::UpdateButtons()
+{
+    cmdOK->setEnabled(AsOfRules::okEnabled(cboYear->currentText().toInt(), cboMonth->currentIndex() + 1,
+                                           stCalendar1->cDay(), today()));
+    cmdClear->setEnabled(oCurDate != ProgramState::instance().realDate);
 }
 
 void frmVremeviProzorec::cmdOK_Click()
 {
-    ProgramState::instance().setAsOfDate(calendar->selectedDate());
+    if (!cmdOK->isEnabled())
+        return;
+    BusyPointer busy;
+    const QDate d(stCalendar1->cYear(), stCalendar1->cMonth(), stCalendar1->cDay());
+    if (!ProgramState::instance().setAsOfDate(d))
+        return;
+    oCurDate = CalendarDateText();
+    UpdateButtons();
+    if (frmMain *info = frmMain::instance())
+        info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
     hide();
 }
 
 void frmVremeviProzorec::cmdClear_Click()
 {
+    BusyPointer busy;
     ProgramState::instance().clearAsOfDate();
+    oCurDate.clear();
+    const QDate t = today();
+    SetCalendarDate(AsOfRules::dateText(t.year(), t.month(), t.day()));
+    UpdateButtons();
+    if (frmMain *info = frmMain::instance())
+        info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    hide();
+}
+
+void frmVremeviProzorec::cmdCancel_Click()
+{
+    BusyPointer busy;
+    SetCalendarDate(oCurDate);
+    UpdateButtons();
     hide();
 }

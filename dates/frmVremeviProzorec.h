@@ -1,31 +1,58 @@
 #pragma once
 
-// The as-of date dialog ("Назад във времето"): the only place that sets and clears
-// the program-wide as-of date. OK puts the chosen day in force, Clear returns to
-// today; both hide the dialog.
+// frmVremeviProzorec: the as-of date dialog ("Назад във времето"), the only place that
+// sets and clears the program-wide as-of date. A month, a year and a day strictly
+// before today; OK puts the day in force, Clear returns to today, Cancel changes
+// nothing. The dialog is loaded once, afterwards only hidden and shown again.
 
-#include <QCalendarWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include "VForm.h"
+#include "stCalendar.h"
 
 class frmVremeviProzorec : public VForm {
     Q_OBJECT
 public:
     frmVremeviProzorec();
 
-    QLabel *lblDescr = nullptr;
-    QCalendarWidget *calendar = nullptr;
+    QComboBox *cboMonth = nullptr;
+    QComboBox *cboYear = nullptr;
+    stCalendar *stCalendar1 = nullptr;
+    QLabel *Label2 = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdClear = nullptr;
+    QPushButton *cmdCancel = nullptr;
 
-    // Puts the chosen day in force (OK).
+    // The remembered date "YYYY.MM.DD" (the calendar's when the dialog was last activated
+    // or OK was pressed); "" after Clear.
+    QString oCurDate;
+
+    // The one dialog, loaded at its first opening; shown and activated.
+    static frmVremeviProzorec *ShowMe();
+
     void cmdOK_Click();
-    // Clears the as-of date (Clear).
     void cmdClear_Click();
+    void cmdCancel_Click();
+    void cboMonth_Click();
+    void cboYear_Click();
+    // The activation: the calendar's date becomes the remembered one.
+    void Form_Activate();
+
+    QString CalendarDateText() const;
+    void SetCalendarDate(const QString &date);
+    void UpdateButtons();
 
 protected:
     bool onLoad() override;
-    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildControls();
+    void SetTexts();
+    void FillLists();
+    QDate today() const;
+
+    int iLastMonth = 0;
 };

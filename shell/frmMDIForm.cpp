@@ -591,17 +591,7 @@ void frmMDIForm::showAbout()
 
 void frmMDIForm::showAsOfDialog()
 {
-    VForm *f = nullptr;
-    const auto open = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
-    if (!open.isEmpty()) {
-        f = open.first();
-    } else {
-        f = new frmVremeviProzorec();
-        if (!f->load())
-            return;
-    }
-    f->showForm(false);
-    f->focusForm();
+    frmVremeviProzorec::ShowMe();
 }
 
 void frmMDIForm::showCalendar()
@@ -609,19 +599,8 @@ void frmMDIForm::showCalendar()
     tmrEvents->stop();
     cmdEvents->setProperty("blinkRed", false);
     cmdEvents->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
-    VForm *f = nullptr;
-    const auto open = FormRegistry::byClass(QStringLiteral("frmCalendar"));
-    if (!open.isEmpty()) {
-        f = open.first();
-    } else {
-        f = new frmCalendar();
-        if (!f->load())
-            f = nullptr;
-    }
-    if (f) {
-        f->showForm(false);
-        f->focusForm();
-    }
+    if (cDB *db = ModStaticOptions::GetOptions().DB())
+        frmCalendar::ShowMe(*db);
     ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_TMR_CHECK"), Clock::today().toString(QStringLiteral("yyyyMMdd")));
 }
 

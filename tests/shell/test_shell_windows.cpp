@@ -41,20 +41,22 @@ TEST(ShellWindows, AsOfDialogSetsAndClearsTheDate)
     Clock::setToday(QDate(2005, 8, 23));
     ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
     frmMDIForm *m = modMain::mainWindow();
-    auto *f = new frmVremeviProzorec();
-    ASSERT_TRUE(f->load());
-    f->showForm();
-    EXPECT_EQ(f->calendar->selectedDate(), QDate(2005, 8, 23));
-    f->calendar->setSelectedDate(QDate(2005, 1, 1));
+    m->showAsOfDialog();
+    auto list = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
+    ASSERT_EQ(list.size(), 1);
+    auto *f = static_cast<frmVremeviProzorec *>(list.first());
+    EXPECT_EQ(f->CalendarDateText(), QStringLiteral("2005.08.23"));
+    f->SetCalendarDate(QStringLiteral("2005.01.01"));
     f->cmdOK->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(m->bIsSetDate);
     EXPECT_EQ(m->todDate, QStringLiteral("2005-01-01"));
     EXPECT_EQ(m->sLawDateWhere, QStringLiteral(" AND vtd<='bxqr9'"));
     EXPECT_EQ(m->sDocDateWhere, QStringLiteral(" AND dt.dt<='bxqr9'"));
-    // Shown again, it offers the date in force.
-    f->showForm();
-    EXPECT_EQ(f->calendar->selectedDate(), QDate(2005, 1, 1));
+    // Shown again, it offers the date in force, and Clear can be pressed.
+    m->showAsOfDialog();
+    EXPECT_EQ(f->CalendarDateText(), QStringLiteral("2005.01.01"));
+    EXPECT_TRUE(f->cmdClear->isEnabled());
     f->cmdClear->click();
     EXPECT_FALSE(m->bIsSetDate);
     EXPECT_EQ(m->todDate, QStringLiteral("2005-08-23"));
