@@ -14,6 +14,7 @@
 #include "frmARWarning.h"
 #include "frmDocument.h"
 #include "frmMain.h"
+#include "frmNewStuff.h"
 #include "modFunctions.h"
 #include "modMsgBox.h"
 
@@ -170,6 +171,8 @@ void install()
         if (frmMain *m = frmMain::instance())
             m->webGO(page, selector);
     };
+    // The start page's "Ново" and "Нови документи".
+    InfoLinkHandler::hooks().showNewStuff = [] { frmNewStuff::showNewStuff(); };
     frmMain::setOpenInARHook([](const QString &path) { return OutsidePrograms::openInAR(path); });
     frmMain::setOpenInWordHook([](HtmlView *browser) {
         OutsidePrograms::openInWord(documentOf(browser));
