@@ -130,6 +130,7 @@ inline constexpr char TXT_LOCALSEARCH_WHOLEWORDS[] = "TXT_LOCALSEARCH_WHOLEWORDS
 inline constexpr char TXT_MAIN_NAV[] = "TXT_MAIN_NAV";
 inline constexpr char TXT_MAIN_TITLE[] = "TXT_MAIN_TITLE";
 inline constexpr char TXT_MAR[] = "TXT_MAR";
+inline constexpr char TXT_MDI_AR_NOINSTALLER[] = "TXT_MDI_AR_NOINSTALLER";
 inline constexpr char TXT_MDI_AR_USURE[] = "TXT_MDI_AR_USURE";
 inline constexpr char TXT_MDI_ERR_LOADING_PAGE[] = "TXT_MDI_ERR_LOADING_PAGE";
 inline constexpr char TXT_MDI_RUSUREQUIT[] = "TXT_MDI_RUSUREQUIT";

@@ -11,6 +11,7 @@
 
 // The info window registers itself with the main window when the program has one.
 #if __has_include("frmMain.h")
+#include "DeadlineReminder.h"
 #include "DocumentHooks.h"
 #include "DocumentOpener.h"
 #include "InfoLinkHandler.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
 #ifdef VARNIKOR_INFO_WINDOW
     frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
     DocumentOpener::install();
+    DeadlineReminder::install();
     // A document window closes, restores and hides its secondary windows through the main window.
     auto &documents = DocumentHooks::instance();
     documents.killChildrenOf = [](VForm *form) {

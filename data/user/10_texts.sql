@@ -3,6 +3,7 @@
 INSERT INTO Settings(Key,Value) VALUES('TXT_ABOUT_CNTDOCS','Брой документи в базата: %cnt');
 INSERT INTO Settings(Key,Value) VALUES('TXT_ABOUT_TITLE','За програмата');
 INSERT INTO Settings(Key,Value) VALUES('TXT_ABOUT_UPDATED','Актуална към ДВ, бр. %dv от %date г.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_AR_NOINSTALLER','Инсталацията на Acrobat Reader е програма за Windows и не се доставя за тази система. Инсталирайте програма за четене на PDF файлове от пакетите на системата.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_AR_USURE','Инсталирай Acrobat Reader 5CE? Програмата за инсталиране ще бъде стартирана.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_ERR_LOADING_PAGE','Страницата не може да бъде отворена.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_RUSUREQUIT','Наистина ли искате да излезете от програмата?');

@@ -1,0 +1,35 @@
+#include "DeadlineReminder.h"
+
+#include "Clock.h"
+#include "cDB.h"
+#include "clsOptions.h"
+#include "frmMDIForm.h"
+#include "mdCrypting.h"
+
+namespace DeadlineReminder {
+
+bool checkEvents(cDB &mainDb, const QDate &today)
+{
+    if (!today.isValid())
+        return false;
+    const QString from = mdCrypting::EncodeDate(today);
+    const QString to = mdCrypting::EncodeDate(today.addDays(7));
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    // Only whether one exists matters.
+    const QVariant v = mainDb.GetSingleValue(QStringLiteral("SELECT dt FROM tc WHERE dt>=") + SqlLiteral(from)
+                                                 + QStringLiteral(" AND dt <=") + SqlLiteral(to)
+                                                 + QStringLiteral(" ORDER BY dt ASC"),
+                                             QVariant(), true);
+    return v.isValid() && !v.toString().isEmpty();
+}
+
+void install()
+{
+    frmMDIForm::setDeadlineCheck([] {
+        cDB *db = ModStaticOptions::GetOptions().DB();
+        return db && db->DB_Handle != 0 && checkEvents(*db, Clock::today());
+    });
+}
+
+} // namespace DeadlineReminder
