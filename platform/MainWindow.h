@@ -38,8 +38,9 @@ public:
     virtual int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
                             const QString &sKeyword) = 0;
 
-    // A command of one of the main window's menus by index, as the menu item does it.
-    enum class Menu { File, Edit, Document, Links, Preferences, Windows, Help };
+    // A command of one of the main window's menus by index, as the menu item does it
+    // (the indices of the menus' items; a stale index does nothing).
+    enum class Menu { File, Document, Links, Extras, Windows, Preferences, Help };
     virtual void runCommand(Menu menu, int index) = 0;
 
     // The find-in-page window on a page (Ctrl+F in a browser pane).
@@ -54,7 +55,7 @@ public:
 
     // The splash screen goes (the info window's load, once its first page is in).
     virtual void closeSplash() = 0;
-    // File › Exit: ends the program without asking.
+    // Ends the program without asking (File › Exit asks first, through runCommand).
     virtual void exitProgram() = 0;
 };
 

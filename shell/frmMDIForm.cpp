@@ -22,6 +22,7 @@
 #include "frmSplash.h"
 #include "frmVremeviProzorec.h"
 #include "DocumentHooks.h"
+#include "ToolbarPictures.h"
 #include "modMsgBox.h"
 
 namespace {
@@ -53,21 +54,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The picture of status panel 2 while an as-of date is in force: a small clock.
-QPixmap kakEBiloPicture()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x1d, 0x3b, 0x6e), 1.5));
-    p.setBrush(QColor(0xff, 0xf4, 0xc2));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(5, 10));
-    return pm;
 }
 
 bool isMinimizedForm(VForm *w)
@@ -123,16 +109,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     mdiArea->viewport()->installEventFilter(this);
     VForm::setMainArea(mdiArea, this);
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("&Файл"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Помощ"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *exitAct = mnuFile->addAction(QStringLiteral("Изход"));
-    exitAct->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(exitAct, &QAction::triggered, this, &frmMDIForm::ExitProgram);
-    QAction *aboutAct = mnuHelp->addAction(QStringLiteral("За програмата ..."));
-    aboutAct->setObjectName(QStringLiteral("mnuHelpAbout"));
-    connect(aboutAct, &QAction::triggered, this, &frmMDIForm::showAbout);
+    buildMenus();
 
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -140,6 +117,12 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     Toolbar1->setFloatable(false);
     Toolbar1->setMinimumHeight(630 / kTwips);
     Toolbar1->toggleViewAction()->setVisible(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(Toolbar1, &QToolBar::actionTriggered, this, [this](QAction *a) {
+        if (a->property("toolbarButton").toBool())
+            Toolbar1_ButtonClick(a);
+    });
     auto *spacer = new QWidget(Toolbar1);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbarSpacer = Toolbar1->addWidget(spacer);
@@ -186,7 +169,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     panel2Picture = new QLabel(sb);
     panel2Picture->setObjectName(QStringLiteral("curstatusPicture"));
-    panel2Picture->setPixmap(kakEBiloPicture());
+    panel2Picture->setPixmap(ToolbarPictures::picture(QStringLiteral("KakEBilo"), 16, devicePixelRatioF()));
     panel2Picture->hide();
     panel2 = new StatusPanel(sb);
     panel2->setObjectName(QStringLiteral("curstatus"));
@@ -200,11 +183,35 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     });
 
     connect(&ProgramState::instance(), &ProgramState::asOfDateChanged, this, &frmMDIForm::onAsOfDateChanged);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &frmMDIForm::onSubWindowActivated);
     MainWindow::set(this);
+
+    // The document window's calls of the command enabling and of the Document menu.
+    auto &hooks = DocumentHooks::instance();
+    hooks.setProfile = [](bool) {
+        if (frmMDIForm *m = instance())
+            m->refreshProfile();
+    };
+    hooks.setSluchaj = [](bool on) {
+        if (frmMDIForm *m = instance())
+            m->setSluchaj(on);
+    };
+    hooks.mnuDocument_Click = [](int index) {
+        if (frmMDIForm *m = instance())
+            m->mnuDocument_Click(index);
+    };
+    setProfile(false);
+    setSluchaj(false);
 }
 
 frmMDIForm::~frmMDIForm()
 {
+    if (g_main == this || !g_main) {
+        auto &hooks = DocumentHooks::instance();
+        hooks.setProfile = nullptr;
+        hooks.setSluchaj = nullptr;
+        hooks.mnuDocument_Click = nullptr;
+    }
     if (VForm::mainWindow() == this)
         VForm::setMainArea(nullptr, nullptr);
     if (MainWindow::get() == this)
@@ -324,6 +331,9 @@ bool frmMDIForm::Load()
     processEvents();
     Toolbar1->hide();
     setMDITexts();
+    fillToolbar();
+    setProfile(false);
+    setSluchaj(false);
     const auto hooks = loadHooks();
     for (const auto &hook : hooks)
         hook.second(this);
@@ -507,6 +517,7 @@ bool frmMDIForm::takeOffChildren()
         if (!w->unload())
             return false;
     }
+    setSluchaj(false);
     return true;
 }
 
@@ -552,22 +563,15 @@ void frmMDIForm::showFindInDocument(HtmlView *view)
         g_findWindow(view);
 }
 
-void frmMDIForm::runCommand(Menu, int)
-{
-}
-
-void frmMDIForm::setProfile(bool)
-{
-}
-
-void frmMDIForm::setSluchaj(bool)
-{
-}
-
 void frmMDIForm::closeSplash()
 {
     if (frmSplash *s = frmSplash::current())
         s->unload();
+}
+
+bool frmMDIForm::hasFindWindow()
+{
+    return bool(g_findWindow);
 }
 
 void frmMDIForm::ExitProgram()

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QKeySequence>
+#include <QMap>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 
 class cDB;
 class QMenu;
+class frmDocument;
 
 // A status bar panel that reports clicks.
 class StatusPanel : public QLabel {
@@ -67,8 +70,49 @@ public:
     StatusPanel *panel1 = nullptr;   // "globalstatus"
     StatusPanel *panel2 = nullptr;   // "curstatus"
     QLabel *panel2Picture = nullptr;
+    // The seven menus of the menu bar, in their order.
     QMenu *mnuFile = nullptr;
+    QMenu *mnuDocument = nullptr;
+    QMenu *mnuLinks = nullptr;
+    QMenu *mnuExtras = nullptr;
+    QMenu *mnuWindows = nullptr;
+    QMenu *mnuPreferences = nullptr;
     QMenu *mnuHelp = nullptr;
+    // The item of a menu by its index (separators are items too); null for none.
+    QAction *menuItem(Menu menu, int index) const;
+    // The menu of a menu's items.
+    QMenu *menuOf(Menu menu) const;
+
+    // The click handlers of the menus, by item index. The toolbar, the document
+    // window and the start page's links call them too. An unknown index of the File
+    // and Document menus is reported; the others ignore it.
+    void mnuFile_Click(int Index);
+    void mnuDocument_Click(int Index);
+    void mnuLinks_Click(int Index);
+    void mnuExtras_Click(int Index);
+    void mnuWindows_Click(int Index);
+    void mnuPreferences_Click(int Index);
+    void mnuHelp_Click(int Index);
+
+    // The toolbar: fifteen buttons and five separators, filled by the load. A button's
+    // objectName is its key; its property "picture" the name of the picture it shows.
+    void fillToolbar();
+    // A click on a button: nothing when its picture is grey, else its key's command.
+    void Toolbar1_ButtonClick(QAction *Button);
+    // The command of a toolbar key (keys are exact, case included; unknown keys do nothing).
+    void runToolbarKey(const QString &key);
+    QAction *toolbarButton(const QString &key) const;
+
+    // The window that has the focus: a floating window of the program, or else the
+    // MDI area's current child. Null when there is none.
+    VForm *activeForm() const;
+    // The active window when it is a document window, else null.
+    frmDocument *activeDocumentForm() const;
+
+    // Windows menu: the child windows but the info window, arranged.
+    void cascadeWindows();
+    void tileHorizontally();
+    void tileVertically();
 
     // The info window (null until it exists).
     QPointer<VForm> frmMain;
@@ -96,7 +140,7 @@ public:
     // Minimises every window but the info window and puts the info window at the back.
     void setMainToBottom(bool bSetToBottom) override;
     // Closes every child window but the info window and the search window, newest
-    // first; false when one refused to close.
+    // first, then switches the case commands; false when one refused to close.
     bool takeOffChildren();
 
     // What the windows below the shell reach of the main window (MainWindowApi).
@@ -110,15 +154,22 @@ public:
     void showFindInDocument(HtmlView *view) override;
     // Opens the find-in-page window on a page; set by the program at start-up.
     static void setFindWindow(std::function<void(HtmlView *)> open);
+    static bool hasFindWindow();
+    // Command enabling. setProfile: the document commands follow bDocument (false
+    // while the active child is minimised), the Links commands also need an act
+    // version (key "V"). setSluchaj: "Въведи случай" and "Затвори всички" are on when
+    // bCase is true or a document window is open.
     void setProfile(bool bDocument) override;
     void setSluchaj(bool bCase) override;
+    // setProfile for the MDI area's current child as it is now.
+    void refreshProfile();
     void closeSplash() override;
     void exitProgram() override { ExitProgram(); }
 
     // Fills the MDI area with the info window.
     void sizeInfoWindow();
 
-    // File › Exit: closes without asking.
+    // Closes without asking (File › Exit asks first).
     void ExitProgram();
     // The user's own close command (the close box, Alt+F4): asks first.
     void requestUserClose();
@@ -151,6 +202,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildMenus();
+    QAction *addItem(Menu menu, int index, const QString &caption, const QKeySequence &shortcut = QKeySequence());
+    void fillWindowList();
+    void setItemEnabled(Menu menu, int index, bool enabled);
+    void setButtonPicture(const QString &key, bool normal);
+    void clipboardCommand(int item);
+    void arrange(int how);
+    void onSubWindowActivated(QMdiSubWindow *sub);
+    void childUnloaded();
     void criticalError(const QString &title, const QString &text);
     void onAsOfDateChanged(bool set);
     void blink();
@@ -164,4 +224,7 @@ private:
     bool m_userClose = false;
     bool m_closed = false;
     QString m_startupError;
+    QMap<int, QAction *> m_items[7];
+    QList<QAction *> m_windowList;
+    QAction *m_windowListSeparator = nullptr;
 };

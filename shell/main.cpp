@@ -1,7 +1,5 @@
 // Varnikor: the program's entry point.
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QTextStream>
 
 #include "SingleInstance.h"
@@ -17,7 +15,6 @@
 #include "InfoLinkHandler.h"
 #include "frmMDIForm.h"
 #include "frmMain.h"
-#include "frmUpdatesFromFile.h"
 #define VARNIKOR_INFO_WINDOW 1
 #endif
 
@@ -58,25 +55,19 @@ int main(int argc, char **argv)
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->hideChildrenOf(form);
     };
-    // The start page's update link applies a package from a file, then shows the new start page.
-    // The File menu's first item does the same.
-    auto fileUpdates = [] {
-        auto *dialog = new frmUpdatesFromFile;
-        dialog->ShowMe(frmMDIForm::instance());
-        if (frmMain *info = frmMain::instance())
-            info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    // The start page's links to the updates and the new documents are the menus' commands.
+    InfoLinkHandler::hooks().FileUpdates = [] {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->mnuFile_Click(0);
     };
-    InfoLinkHandler::hooks().FileUpdates = fileUpdates;
-    frmMDIForm::addLoadHook([fileUpdates](frmMDIForm *mdi) {
-        if (!mdi->mnuFile)
-            return;
-        auto *item = new QAction(QStringLiteral("Актуализация от файл ..."), mdi->mnuFile);
-        item->setObjectName(QStringLiteral("mnuFileUpdates"));
-        QObject::connect(item, &QAction::triggered, mdi, fileUpdates);
-        const QList<QAction *> items = mdi->mnuFile->actions();
-        mdi->mnuFile->insertAction(items.isEmpty() ? nullptr : items.first(), item);
-        mdi->mnuFile->insertSeparator(items.isEmpty() ? nullptr : items.first());
-    });
+    InfoLinkHandler::hooks().InternetUpdates = [] {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->mnuFile_Click(1);
+    };
+    InfoLinkHandler::hooks().showNewStuff = [] {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->mnuExtras_Click(0);
+    };
 #endif
 
     SingleInstance instance;

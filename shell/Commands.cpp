@@ -1,0 +1,208 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "HtmlView.h"
+#include "ProgramState.h"
+#include "SettingKeys.h"
+#include "WBCustomizer.h"
+#include "clsOptions.h"
+#include "frmAbout.h"
+#include "frmAbrev.h"
+#include "frmDVView.h"
+#include "frmDictionary.h"
+#include "frmDocument.h"
+#include "frmMDIForm.h"
+#include "frmMain.h"
+#include "frmSearch.h"
+#include "frmUpdatesFromFile.h"
+#include "frmUpdatesFromInet.h"
+#include "modMsgBox.h"
+
+namespace Commands {
+
+namespace {
+
+cDB *mainDb()
+{
+    return ProgramState::instance().oDB;
+}
+
+void reloadStartPage()
+{
+    if (frmMain *info = frmMain::instance())
+        info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+}
+
+} // namespace
+
+void notAvailable(const QString &command)
+{
+    QString text = Texts::Get(QString::fromLatin1(SettingKey::TXT_MDI_NOT_YET));
+    if (text.isEmpty())
+        text = QStringLiteral("Командата „%s“ все още не е налична в тази версия на програмата.");
+    modMsgBox::MessageBox(Texts::Replace(text, QStringLiteral("%s"), command), modMsgBox::vbInformation);
+}
+
+// --- File --------------------------------------------------------------------
+
+void fileUpdates(frmMDIForm &mdi)
+{
+    QPointer<frmUpdatesFromFile> dialog = new frmUpdatesFromFile;
+    dialog->ShowMe(&mdi);
+    if (dialog)
+        dialog->unload();
+    reloadStartPage();
+}
+
+void internetUpdates(frmMDIForm &mdi)
+{
+    QPointer<frmUpdatesFromInet> dialog = new frmUpdatesFromInet;
+    dialog->ShowDialog(&mdi);
+    if (dialog)
+        dialog->unload();
+    reloadStartPage();
+}
+
+void supportSite()
+{
+    notAvailable(QStringLiteral("Варникор в Интернет"));
+}
+
+void saveAs(frmDocument &)
+{
+    notAvailable(QStringLiteral("Запиши като"));
+}
+
+void openInWord(frmDocument &doc)
+{
+    QPointer<frmDocument> self(&doc);
+    QCoreApplication::processEvents();
+    frmMain *info = frmMain::instance();
+    if (self && info)
+        info->openInWord(self->WebBrowser1);
+}
+
+void pageSetup(frmDocument &doc)
+{
+    QPointer<frmDocument> self(&doc);
+    QCoreApplication::processEvents();
+    if (self && self->wbCustomizer)
+        self->wbCustomizer->ShowPageSetup();
+}
+
+void printPreview(frmDocument &doc)
+{
+    if (doc.WebBrowser1)
+        doc.WebBrowser1->ExecWB(HtmlView::OLECMDID_PRINTPREVIEW);
+}
+
+void print(frmDocument &doc)
+{
+    if (doc.WebBrowser1)
+        doc.WebBrowser1->ExecWB(HtmlView::OLECMDID_PRINT);
+}
+
+void openedDocuments()
+{
+    notAvailable(QStringLiteral("Отваряни документи"));
+}
+
+// --- Document ----------------------------------------------------------------
+
+void globalSearch()
+{
+    frmSearch::ShowSearch();
+}
+
+void findInDocument(frmMDIForm &mdi, frmDocument &doc)
+{
+    if (!mdi.hasFindWindow()) {
+        notAvailable(QStringLiteral("Търсене в текущия документ"));
+        return;
+    }
+    mdi.showFindInDocument(doc.WebBrowser1);
+}
+
+void abbreviations()
+{
+    if (cDB *db = mainDb())
+        frmAbrev::ShowMe(*db);
+}
+
+void notes(frmDocument &)
+{
+    notAvailable(QStringLiteral("Бележки към документа"));
+}
+
+// --- Extras ------------------------------------------------------------------
+
+void newDocuments()
+{
+    notAvailable(QStringLiteral("Ново"));
+}
+
+void stateGazette()
+{
+    if (cDB *db = mainDb())
+        frmDVView::ShowMe(*db);
+}
+
+void personalFolder()
+{
+    notAvailable(QStringLiteral("Лична папка"));
+}
+
+void addCase()
+{
+    notAvailable(QStringLiteral("Въведи случай"));
+}
+
+void asOfDate(frmMDIForm &mdi)
+{
+    mdi.showAsOfDialog();
+}
+
+void deadlines(frmMDIForm &mdi)
+{
+    mdi.showCalendar();
+}
+
+void dictionary()
+{
+    if (cDB *db = mainDb())
+        frmDictionary::ShowMe(*db);
+}
+
+// --- Preferences -------------------------------------------------------------
+
+void fontSettings()
+{
+    notAvailable(QStringLiteral("Промяна на шрифта"));
+}
+
+// --- Help --------------------------------------------------------------------
+
+void help()
+{
+    frmMain *info = frmMain::instance();
+    if (!info)
+        return;
+    QPointer<frmMain> self(info);
+    info->webGO(QStringLiteral("help.htm"), QStringLiteral("help"));
+    if (self)
+        self->focusForm();
+}
+
+void installPdfReader()
+{
+    notAvailable(QStringLiteral("Инсталирай Acrobat Reader 5CE"));
+}
+
+void about()
+{
+    frmAbout::ShowAbout();
+}
+
+} // namespace Commands
