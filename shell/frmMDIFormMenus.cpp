@@ -396,7 +396,17 @@ void frmMDIForm::clipboardCommand(int item)
         return;
     }
     static const int keys[4] = {Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_A};
+    // The keystroke goes to the control, not back to these items' own shortcuts.
+    QList<QPointer<QAction>> off;
+    for (int i = 4; i <= 7; ++i)
+        if (QAction *a = menuItem(Menu::Document, i); a && a->isEnabled()) {
+            a->setEnabled(false);
+            off.append(a);
+        }
     sendKey(view ? static_cast<QWidget *>(view) : focus, keys[item - 4], Qt::ControlModifier);
+    for (const QPointer<QAction> &a : off)
+        if (a)
+            a->setEnabled(true);
 }
 
 void frmMDIForm::mnuLinks_Click(int Index)
