@@ -14,7 +14,10 @@
 #include "frmDictionary.h"
 #include "frmDocument.h"
 #include "frmMDIForm.h"
+#include "frmLichnaPapka.h"
 #include "frmMain.h"
+#include "frmNewStuff.h"
+#include "frmOtvarqniDokumenti.h"
 #include "frmSearch.h"
 #include "frmUpdatesFromFile.h"
 #include "frmUpdatesFromInet.h"
@@ -106,7 +109,7 @@ void print(frmDocument &doc)
 
 void openedDocuments()
 {
-    notAvailable(QStringLiteral("Отваряни документи"));
+    frmOtvarqniDokumenti::showHistory();
 }
 
 // --- Document ----------------------------------------------------------------
@@ -140,7 +143,7 @@ void notes(frmDocument &)
 
 void newDocuments()
 {
-    notAvailable(QStringLiteral("Ново"));
+    frmNewStuff::showNewStuff();
 }
 
 void stateGazette()
@@ -151,12 +154,12 @@ void stateGazette()
 
 void personalFolder()
 {
-    notAvailable(QStringLiteral("Лична папка"));
+    frmLichnaPapka::showPersonalFolder();
 }
 
 void addCase()
 {
-    notAvailable(QStringLiteral("Въведи случай"));
+    frmLichnaPapka::addCaseAndShow(QString());
 }
 
 void asOfDate(frmMDIForm &mdi)

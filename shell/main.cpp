@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->hideChildrenOf(form);
     };
-    // The start page's links to the updates and the new documents are the menus' commands.
+    // The start page's update links are the File menu's commands.
     InfoLinkHandler::hooks().FileUpdates = [] {
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->mnuFile_Click(0);
@@ -63,10 +63,6 @@ int main(int argc, char **argv)
     InfoLinkHandler::hooks().InternetUpdates = [] {
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->mnuFile_Click(1);
-    };
-    InfoLinkHandler::hooks().showNewStuff = [] {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->mnuExtras_Click(0);
     };
 #endif
 

@@ -244,7 +244,7 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
     } cases[] = {
         {Menu::File, 2, nullptr, "Варникор в Интернет"},
         {Menu::File, 4, nullptr, "Запиши като"},
-        {Menu::File, 11, nullptr, "Отваряни документи"},
+        {Menu::File, 11, "frmOtvarqniDokumenti", nullptr},
         {Menu::Document, 0, "frmSearch", nullptr},
         {Menu::Document, 1, nullptr, "Търсене в текущия документ"},
         {Menu::Document, 2, "frmAbrev", nullptr},
@@ -253,10 +253,10 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
         {Menu::Links, 1, "frmToPrepratki", nullptr},
         {Menu::Links, 2, "frmPrepratki", nullptr},
         {Menu::Links, 3, "frmDocVersions", nullptr},
-        {Menu::Extras, 0, nullptr, "Ново"},
+        {Menu::Extras, 0, "frmNewStuff", nullptr},
         {Menu::Extras, 2, "frmDVView", nullptr},
-        {Menu::Extras, 4, nullptr, "Лична папка"},
-        {Menu::Extras, 5, nullptr, "Въведи случай"},
+        {Menu::Extras, 4, "frmLichnaPapka", nullptr},
+        {Menu::Extras, 5, "frmLichnaPapka", nullptr},
         {Menu::Extras, 7, "frmVremeviProzorec", nullptr},
         {Menu::Extras, 9, "frmCalendar", nullptr},
         {Menu::Extras, 11, "frmDictionary", nullptr},
@@ -511,10 +511,9 @@ TEST(Toolbar, AGreyButtonDoesNothingAndKeysRunTheirMenuCommands)
     EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmDocVersionsComp")).isEmpty());
     EXPECT_EQ(p.m->cursor().shape(), Qt::ArrowCursor);
     // Keys that no button carries reach their commands too; an unknown key does nothing.
-    p.messages.clear();
     p.m->runToolbarKey(QStringLiteral("WhatsNew"));
-    ASSERT_EQ(p.messages.size(), 1);
-    EXPECT_TRUE(p.messages[0].text.contains(QStringLiteral("„Ново“")));
+    settle();
+    EXPECT_FALSE(FormRegistry::byClass(QStringLiteral("frmNewStuff")).isEmpty());
     p.messages.clear();
     p.m->runToolbarKey(QStringLiteral("calendar"));
     p.m->runToolbarKey(QStringLiteral("Nothing"));
