@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "HtmlView.h"
+#include "PreferencesAndHelp.h"
 #include "ProgramState.h"
 #include "SettingKeys.h"
 #include "WBCustomizer.h"
@@ -70,7 +71,7 @@ void internetUpdates(frmMDIForm &mdi)
 
 void supportSite()
 {
-    notAvailable(QStringLiteral("Варникор в Интернет"));
+    PreferencesAndHelp::GoToSupportSite();
 }
 
 void saveAs(frmDocument &)
@@ -180,9 +181,9 @@ void dictionary()
 
 // --- Preferences -------------------------------------------------------------
 
-void fontSettings()
+void fontSettings(frmMDIForm &mdi)
 {
-    notAvailable(QStringLiteral("Промяна на шрифта"));
+    PreferencesAndHelp::FontSettings(&mdi);
 }
 
 // --- Help --------------------------------------------------------------------
@@ -200,7 +201,7 @@ void help()
 
 void installPdfReader()
 {
-    notAvailable(QStringLiteral("Инсталирай Acrobat Reader 5CE"));
+    PreferencesAndHelp::InstallPdfReader();
 }
 
 void about()

@@ -42,7 +42,7 @@ void deadlines(frmMDIForm &mdi);              // 9
 void dictionary();                            // 11
 
 // Preferences menu (item 0 is the main window's own toggle).
-void fontSettings();                          // 1
+void fontSettings(frmMDIForm &mdi);           // 1
 
 // Help menu.
 void help();                                  // 0: the help page in the info window

@@ -555,7 +555,7 @@ void frmMDIForm::mnuPreferences_Click(int Index)
         item->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
         break;
     }
-    case 1: Commands::fontSettings(); break;
+    case 1: Commands::fontSettings(*this); break;
     default: break;
     }
 }

@@ -242,7 +242,6 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
         const char *opens;     // a window of this class is open afterwards
         const char *notYet;    // the message names this command
     } cases[] = {
-        {Menu::File, 2, nullptr, "Варникор в Интернет"},
         {Menu::File, 4, nullptr, "Запиши като"},
         {Menu::File, 11, "frmOtvarqniDokumenti", nullptr},
         {Menu::Document, 0, "frmSearch", nullptr},
@@ -260,8 +259,6 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
         {Menu::Extras, 7, "frmVremeviProzorec", nullptr},
         {Menu::Extras, 9, "frmCalendar", nullptr},
         {Menu::Extras, 11, "frmDictionary", nullptr},
-        {Menu::Preferences, 1, nullptr, "Промяна на шрифта"},
-        {Menu::Help, 1, nullptr, "Инсталирай Acrobat Reader 5CE"},
     };
     for (const Case &c : cases) {
         p.activate(doc);
