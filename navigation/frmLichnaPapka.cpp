@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -132,12 +134,13 @@ void frmLichnaPapka::buildControls()
 {
     setWindowTitle(QStringLiteral("Списък на лични папки"));
     setWindowIcon(QIcon());
-    setFixedSize(Twips::toPixels(8385), Twips::toPixels(4500));
+    // The design size is the smallest; the window may grow, the tree and the list with it.
+    setMinimumSize(Twips::toPixels(8385), Twips::toPixels(4500));
+    resize(Twips::toPixels(11400), Twips::toPixels(6300));
 
     tvwCategories = new FolderTreeWidget(this);
     tvwCategories->setObjectName(QStringLiteral("tvwCategories"));
     tvwCategories->setHeaderHidden(true);
-    tvwCategories->setGeometry(Twips::rect(60, 60, 2655, 3495));
     tvwCategories->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     tvwCategories->setDragEnabled(true);
     tvwCategories->setAcceptDrops(true);
@@ -149,18 +152,15 @@ void frmLichnaPapka::buildControls()
 
     txtFolderName = new QLineEdit(QStringLiteral("Нов Случай"), this);
     txtFolderName->setObjectName(QStringLiteral("txtFolderName"));
-    txtFolderName->setGeometry(Twips::rect(60, 3600, 2655, 315));
     txtFolderName->setMaxLength(PersonalFolder::MaxNameLength);
     txtFolderName->installEventFilter(this);
 
     lbl = new QLabel(QStringLiteral("Документи към избраната папка:"), this);
     lbl->setObjectName(QStringLiteral("lbl"));
     lbl->setTextFormat(Qt::PlainText);
-    lbl->setGeometry(Twips::rect(2820, 60, 5475, 285));
 
     ListView1 = new QListWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(Twips::rect(2820, 360, 5475, 3555));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setDragEnabled(true);
     ListView1->setDragDropMode(QAbstractItemView::DragOnly);
@@ -169,24 +169,55 @@ void frmLichnaPapka::buildControls()
     const struct {
         int index;
         const char *text;
-        QRect at;
-    } buttons[] = {
-        {0, "Нова папка", Twips::rect(60, 4020, 1275, 375)},   {1, "Изтрий", Twips::rect(1440, 4020, 1275, 375)},
-        {3, "Добави ...", Twips::rect(2820, 4020, 1335, 375)}, {2, "Премахни", Twips::rect(4260, 4020, 1335, 375)},
-        {4, "Отказ", Twips::rect(7080, 4020, 1215, 375)},
-    };
+    } buttons[] = {{0, "Нова папка"}, {1, "Изтрий"}, {3, "Добави ..."}, {2, "Премахни"}, {4, "Отказ"}};
     for (const auto &b : buttons) {
         cmd[b.index] = new QPushButton(QString::fromUtf8(b.text), this);
         cmd[b.index]->setObjectName(QStringLiteral("cmd%1").arg(b.index));
-        cmd[b.index]->setGeometry(b.at);
         cmd[b.index]->setAutoDefault(false);
     }
     cmd[2]->setEnabled(false);
     cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    cmdOpen->setGeometry(Twips::rect(5760, 4020, 1215, 375));
     cmdOpen->setDefault(true);
     cmdOpen->setEnabled(false);
+
+    // Left: the folders and the name box; right: the documents; the buttons underneath.
+    tvwCategories->setTextElideMode(Qt::ElideNone);
+    tvwCategories->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvwCategories->header()->setStretchLastSection(false);
+    ListView1->setTextElideMode(Qt::ElideRight);
+    auto *left = new QWidget(this);
+    auto *leftLay = new QVBoxLayout(left);
+    leftLay->setContentsMargins(0, 0, 0, 0);
+    leftLay->addWidget(tvwCategories, 1);
+    leftLay->addWidget(txtFolderName);
+    auto *leftButtons = new QHBoxLayout;
+    leftButtons->addWidget(cmd[0]);
+    leftButtons->addWidget(cmd[1]);
+    leftLay->addLayout(leftButtons);
+    auto *right = new QWidget(this);
+    auto *rightLay = new QVBoxLayout(right);
+    rightLay->setContentsMargins(0, 0, 0, 0);
+    rightLay->addWidget(lbl);
+    rightLay->addWidget(ListView1, 1);
+    auto *rightButtons = new QHBoxLayout;
+    rightButtons->addWidget(cmd[3]);
+    rightButtons->addWidget(cmd[2]);
+    rightButtons->addStretch(1);
+    rightButtons->addWidget(cmdOpen);
+    rightButtons->addWidget(cmd[4]);
+    rightLay->addLayout(rightButtons);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splitFolders"));
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    split->setSizes({Twips::toPixels(4200), Twips::toPixels(7000)});
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addWidget(split);
 
     connect(cmd[0], &QPushButton::clicked, this, &frmLichnaPapka::createFolder);
     connect(cmd[1], &QPushButton::clicked, this, &frmLichnaPapka::deleteFolder);
@@ -261,6 +292,7 @@ void frmLichnaPapka::fillFolderTree()
         for (const FolderRow &f : PersonalFolder(*db).tree()) {
             auto *node = new QTreeWidgetItem;
             node->setText(0, f.nm);
+            node->setToolTip(0, f.nm);
             node->setData(0, kFolderId, f.id);
             node->setData(0, kFolderName, f.nm);
             node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
@@ -324,6 +356,7 @@ void frmLichnaPapka::listFolder(QTreeWidgetItem *node)
             const FolderListing::Words words = FolderListing::Words::fromSettings();
             for (const FiledDocument &doc : PersonalFolder(*user).documents(node->data(0, kFolderId).toInt())) {
                 auto *item = new QListWidgetItem(FolderListing::rowText(*main, doc, words), ListView1);
+                item->setToolTip(item->text());
                 item->setData(kDocKey, doc.key());
                 item->setData(kDocType, doc.tp);
             }
