@@ -7,13 +7,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextDocumentFragment>
+#include <QTest>
 #include <QToolBar>
 
+#include "../core/FakeDesktop.h"
 #include "DocumentHooks.h"
 #include "HtmlView.h"
 #include "ShellFixture.h"
@@ -31,6 +34,7 @@
 #include "frmSearch.h"
 #include "frmToPrepratki.h"
 #include "frmUpdatesFromInet.h"
+#include "modWinAPi.h"
 
 namespace {
 
@@ -279,6 +283,37 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
     // The deadline calendar marks the reminder as seen today.
     EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::OPT_TMR_CHECK)),
               QStringLiteral("20261231"));
+}
+
+TEST(Menus, TheWebPageTheFontAndThePdfReaderItems)
+{
+    Program p;
+    ASSERT_NE(p.m, nullptr);
+    // File 2: the desktop's browser gets the product's address as its one argument.
+    FakeDesktop desktop;
+    const QString browser = desktop.recorder(QStringLiteral("browser"));
+    desktop.defaultApp(QStringLiteral("fake-browser.desktop"), modWinAPi::JoinCommandLine({browser}) + QStringLiteral(" %u"),
+                       {QStringLiteral("x-scheme-handler/http"), QStringLiteral("x-scheme-handler/https")});
+    p.m->runCommand(Menu::File, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.ran(QStringLiteral("browser")); }, 10000));
+    EXPECT_EQ(desktop.recorded(QStringLiteral("browser")),
+              QStringList{ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::InternetPage))});
+    EXPECT_TRUE(p.messages.isEmpty());
+
+    // Preferences 1: the font dialog; cancelled, nothing changes and the start page comes back.
+    const QString size = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::FontSize));
+    whenModalShown<QFontDialog>([](QFontDialog *d) { d->reject(); });
+    p.m->runCommand(Menu::Preferences, 1);
+    settle();
+    EXPECT_TRUE(p.messages.isEmpty());
+    EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::FontSize)), size);
+    ASSERT_NE(frmMain::instance(), nullptr);
+    EXPECT_EQ(frmMain::instance()->pageSelector(), QStringLiteral("info"));
+
+    // Help 1: no installer ships for this system, and the item says so.
+    p.m->runCommand(Menu::Help, 1);
+    ASSERT_EQ(p.messages.size(), 1);
+    EXPECT_TRUE(p.messages[0].text.contains(QStringLiteral("не се доставя за тази система")));
 }
 
 TEST(Menus, ModalCommandsComeBackWhenTheirWindowCloses)
