@@ -122,10 +122,6 @@ void globalSearch()
 
 void findInDocument(frmMDIForm &mdi, frmDocument &doc)
 {
-    if (!mdi.hasFindWindow()) {
-        notAvailable(QStringLiteral("Търсене в текущия документ"));
-        return;
-    }
     mdi.showFindInDocument(doc.WebBrowser1);
 }
 

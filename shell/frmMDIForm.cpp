@@ -21,6 +21,7 @@
 #include "frmSearch.h"
 #include "frmSplash.h"
 #include "frmVremeviProzorec.h"
+#include "Commands.h"
 #include "DocumentHooks.h"
 #include "ToolbarPictures.h"
 #include "modMsgBox.h"
@@ -559,19 +560,18 @@ void frmMDIForm::setFindWindow(std::function<void(HtmlView *)> open)
 
 void frmMDIForm::showFindInDocument(HtmlView *view)
 {
-    if (view && g_findWindow)
+    if (!view)
+        return;
+    if (g_findWindow)
         g_findWindow(view);
+    else
+        Commands::notAvailable(QStringLiteral("Търсене в текущия документ"));
 }
 
 void frmMDIForm::closeSplash()
 {
     if (frmSplash *s = frmSplash::current())
         s->unload();
-}
-
-bool frmMDIForm::hasFindWindow()
-{
-    return bool(g_findWindow);
 }
 
 void frmMDIForm::ExitProgram()

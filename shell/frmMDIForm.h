@@ -154,7 +154,6 @@ public:
     void showFindInDocument(HtmlView *view) override;
     // Opens the find-in-page window on a page; set by the program at start-up.
     static void setFindWindow(std::function<void(HtmlView *)> open);
-    static bool hasFindWindow();
     // Command enabling. setProfile: the document commands follow bDocument (false
     // while the active child is minimised), the Links commands also need an act
     // version (key "V"). setSluchaj: "Въведи случай" and "Затвори всички" are on when

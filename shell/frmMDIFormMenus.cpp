@@ -273,8 +273,10 @@ void frmMDIForm::fillWindowList()
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction *a = mnuWindows->addAction(n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : caption);
         a->setObjectName(QStringLiteral("mnuWindowsList%1").arg(n));
-        a->setCheckable(true);
-        a->setChecked(sub == current);
+        if (sub == current) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
         QPointer<QMdiSubWindow> target(sub);
         connect(a, &QAction::triggered, this, [this, target] {
             if (!target)

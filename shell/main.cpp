@@ -55,6 +55,11 @@ int main(int argc, char **argv)
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->hideChildrenOf(form);
     };
+    // Ctrl+F in the info window opens the one find window, as in a document.
+    frmMain::setFindHook([](HtmlView *view) {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->showFindInDocument(view);
+    });
     // The start page's update links are the File menu's commands.
     InfoLinkHandler::hooks().FileUpdates = [] {
         if (frmMDIForm *mdi = frmMDIForm::instance())
