@@ -419,4 +419,31 @@ QIcon icon(const QString &key, int size)
     return i;
 }
 
+QIcon programIcon()
+{
+    QIcon i;
+    for (int px : {16, 24, 32, 48, 64}) {
+        QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(px / 24.0, px / 24.0);
+            // A page on the blue of the start page, with the golden pen.
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x1d, 0x3b, 0x6e));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(5, 3.5, 11.5, 16), 1.5, 1.5);
+            p.setPen(pen(QColor(0x1d, 0x3b, 0x6e), 1.3));
+            for (qreal y = 7; y < 17; y += 2.6)
+                p.drawLine(QPointF(7.3, y), QPointF(14.2, y));
+            p.setPen(pen(QColor(0xe8, 0xb5, 0x2e), 2.6));
+            p.drawLine(QPointF(13.5, 12.5), QPointF(19.5, 20));
+        }
+        i.addPixmap(QPixmap::fromImage(img));
+    }
+    return i;
+}
+
 } // namespace ToolbarPictures

@@ -17,5 +17,7 @@ const QStringList &keys();
 QPixmap picture(const QString &key, int size = 24, qreal devicePixelRatio = 1.0);
 // The picture as an icon, crisp at one and two device pixels a pixel.
 QIcon icon(const QString &key, int size = 24);
+// The program's own icon (the main window and the captions of its child windows).
+QIcon programIcon();
 
 } // namespace ToolbarPictures

@@ -99,6 +99,8 @@ frmMDIForm::frmMDIForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMDIForm"));
     g_main = this;
+    // Every window of the program, the child windows' captions too, shows the program's icon.
+    QApplication::setWindowIcon(ToolbarPictures::programIcon());
     resize(9975 / kTwips, 5985 / kTwips);
     setMinimumSize(9000 / kTwips, 5000 / kTwips);
 
