@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "DataFolder.h"
 #include "Clock.h"
 #include "Decl.h"
 #include "cDB.h"
@@ -16,7 +17,7 @@ cDB *clsOptions::DB()
     if (mvarDB)
         return mvarDB.get();
     mvarDB = std::make_unique<cDB>();
-    const QString path = sDBPath.isEmpty() ? Decl::getAppPath(QStringLiteral("DB/KorDb.db")) : sDBPath;
+    const QString path = sDBPath.isEmpty() ? DataFolder::path(QStringLiteral("DB/KorDb.db")) : sDBPath;
     // The engine would make an empty database at a missing path: open only a file that exists.
     if (!QFileInfo(path).isFile()) {
         m_dbOpenError = QStringLiteral("Липсва файлът на основната база данни: ") + path;
@@ -32,7 +33,7 @@ cDB *clsOptions::UserDB()
 {
     if (mvarUserDB)
         return mvarUserDB.get();
-    const QString path = Decl::getAppPath(QStringLiteral("DB/UserDb.db"));
+    const QString path = DataFolder::path(QStringLiteral("DB/UserDb.db"));
     if (!modFunctions::FileExists(path))
         return nullptr;
     mvarUserDB = std::make_unique<cDB>();

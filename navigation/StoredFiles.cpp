@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "DataFolder.h"
 #include "Clock.h"
 #include "Cp1251.h"
 #include "Decl.h"
@@ -82,7 +83,7 @@ QString BareFileName(const QString &nm)
 
 QString TempFolder()
 {
-    return QDir::cleanPath(Decl::getAppPath(QStringLiteral("temp")));
+    return QDir::cleanPath(DataFolder::path(QStringLiteral("temp")));
 }
 
 bool saveStrToFile(const QByteArray &bytes, QString &fileName, const QString &folder)

@@ -1,5 +1,6 @@
 #include "HtmlView.h"
 
+#include "DataFolder.h"
 #include "Cp1251.h"
 #include "Decl.h"
 #include "PagePainter.h"
@@ -934,7 +935,7 @@ bool HtmlView::isAllowedResourceFile(const QString &path)
 {
     const QString canon = QFileInfo(path).canonicalFilePath();
     return insideFolder(canon, Decl::getAppPath(QStringLiteral("HTML")))
-        || insideFolder(canon, Decl::getAppPath(QStringLiteral("temp")));
+        || insideFolder(canon, DataFolder::path(QStringLiteral("temp")));
 }
 
 QString HtmlView::baseDir() const

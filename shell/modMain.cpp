@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include "DataFolder.h"
 #include "Decl.h"
 #include "ProgramState.h"
 #include "SingleInstance.h"
@@ -68,6 +69,16 @@ StartResult Main(SingleInstance *instance)
         return StartResult::OtherInstance;
     }
 
+    // The user's data folder, made from the shipped copies at the first start.
+    const DataFolder::Prepared data = DataFolder::prepare();
+    if (!data.ok) {
+        QTextStream(stderr) << "Критична грешка: " << data.error << Qt::endl;
+        modMsgBox::MessageBox(data.error, modMsgBox::vbCritical | modMsgBox::vbOKOnly, QStringLiteral("Критична грешка"));
+        return StartResult::Failed;
+    }
+    if (!data.notice.isEmpty())
+        modMsgBox::MessageBox(data.notice, modMsgBox::vbInformation | modMsgBox::vbOKOnly, QStringLiteral("Варникор"));
+
     // The user font: the first read of Settings opens the user database.
     modFunctions::LoadFontOptions();
     modMsgBox::setFontHook([](QWidget *form) { oFontDlg().SetToForm(form, QStringLiteral("SAFon")); });
@@ -82,7 +93,7 @@ StartResult Main(SingleInstance *instance)
         return StartResult::Failed;
     }
     processEvents();
-    ps.sDBPath = Decl::getAppPath(QStringLiteral("DB/KorDb.db"));
+    ps.sDBPath = DataFolder::path(QStringLiteral("DB/KorDb.db"));
     ModStaticOptions::GetOptions().sDBPath = ps.sDBPath;
 
     auto *splash = new frmSplash();

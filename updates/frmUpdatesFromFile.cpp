@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "DataFolder.h"
 #include "Clock.h"
 #include "Decl.h"
 #include "clsFontDialog.h"
@@ -171,7 +172,7 @@ void frmUpdatesFromFile::activate()
     m_activated = true;
     m_working = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool finished = m_Zip->Extract(Decl::getAppPath(QStringLiteral("Updates")));
+    const bool finished = m_Zip->Extract(DataFolder::path(QStringLiteral("Updates")));
     QApplication::restoreOverrideCursor();
     m_working = false;
     // A reader that stopped without saying why (a spanned archive) still gets a line.
