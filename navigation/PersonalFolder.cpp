@@ -1,5 +1,6 @@
 #include "PersonalFolder.h"
 
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <QStringList>
@@ -99,26 +100,37 @@ QList<FolderRow> PersonalFolder::folders(int32_t parentId, bool *ok) const
 
 QList<FolderRow> PersonalFolder::tree(bool *ok) const
 {
+    // One read of the whole table, then depth first from the roots.
     QList<FolderRow> out;
-    bool allOk = true;
-    QSet<int32_t> seen;
-    // Depth first; a folder already seen (a damaged table with a cycle) is not walked again.
-    std::function<void(int32_t, int)> walk = [&](int32_t parent, int depth) {
-        bool levelOk = false;
-        const QList<FolderRow> level = folders(parent, &levelOk);
-        allOk = allOk && levelOk;
-        for (const FolderRow &f : level) {
-            if (seen.contains(f.id) || f.id == 0)
-                continue;
-            seen.insert(f.id);
-            out.append(f);
-            if (depth < 1000)
-                walk(f.id, depth + 1);
-        }
-    };
-    walk(0, 0);
+    auto rs = m_db.ExecQuery(QStringLiteral("SELECT id, pid, nm FROM fv ORDER BY id"), true);
     if (ok)
-        *ok = allOk;
+        *ok = rs != nullptr;
+    if (!rs)
+        return out;
+    QHash<int32_t, QList<FolderRow>> children;
+    for (const cDBRow &row : rs->Rows()) {
+        const auto id = strictInt(row["id"]);
+        if (!id || *id == 0)
+            continue;
+        const int32_t pid = strictInt(row["pid"]).value_or(0);
+        children[pid].append({*id, pid, row["nm"]});
+    }
+    QSet<int32_t> seen;
+    // An explicit stack: a damaged table with a cycle or a deep chain cannot exhaust it.
+    QList<FolderRow> stack;
+    const QList<FolderRow> roots = children.value(0);
+    for (auto it = roots.crbegin(); it != roots.crend(); ++it)
+        stack.append(*it);
+    while (!stack.isEmpty()) {
+        const FolderRow f = stack.takeLast();
+        if (seen.contains(f.id))
+            continue;
+        seen.insert(f.id);
+        out.append(f);
+        const QList<FolderRow> kids = children.value(f.id);
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
+            stack.append(*it);
+    }
     return out;
 }
 
