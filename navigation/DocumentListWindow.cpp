@@ -87,6 +87,9 @@ void DocumentListWindow::fill()
         bEmpty = true;
     }
     TreeView1->setUpdatesEnabled(true);
+    // The newest entry starts chosen, so that Enter opens it.
+    if (!bEmpty && TreeView1->topLevelItem(0)->childCount() > 0)
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
     TreeView1->setFocus();
     updateOpen();
 }
@@ -133,6 +136,11 @@ void DocumentListWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         unload();
+        return;
+    }
+    // Enter opens, as the default button of a dialog does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOpen->isEnabled()) {
+        cmdOpen_Click();
         return;
     }
     VForm::keyPressEvent(event);

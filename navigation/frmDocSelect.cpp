@@ -9,6 +9,7 @@
 
 #include "FolderListing.h"
 #include "Twips.h"
+#include "cDB.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
@@ -69,8 +70,14 @@ QList<PickedDocument> frmDocSelect::rowsOfOpenDocuments(cDB &mainDb, const QStri
         if (r.key.startsWith(QLatin1Char('V'))) {
             bool ok = false;
             const int32_t verid = r.key.mid(1).toInt(&ok);
+            // A version window's title already names its issue (" ДВ. 45 от ..."): it is not said twice.
             const QString issue = ok ? FolderListing::issuePart(mainDb, verid, words) : QString();
-            if (!issue.isEmpty())
+            const QString dv = ok ? mainDb.GetSingleValue(QStringLiteral("SELECT dv FROM dv WHERE id=") + QString::number(verid),
+                                                          QString(), false)
+                                        .toString()
+                                  : QString();
+            const bool named = !dv.isEmpty() && r.text.contains(QStringLiteral(" ДВ. ") + dv + QStringLiteral(" от "));
+            if (!issue.isEmpty() && !named)
                 r.text += QStringLiteral(" - ") + issue;
         }
         r.selected = !preSelect.isEmpty() && preSelect == r.key;
@@ -141,6 +148,8 @@ QList<PickedDocument> frmDocSelect::exec()
     if (!isLoaded())
         load();
     m_done = false;
+    if (QWidget *owner = VForm::mainWindow())
+        move(owner->geometry().center() - rect().center());
     showForm(true);
     while (self && !m_done && self->isVisible() && !self->property("vformGone").toBool())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);

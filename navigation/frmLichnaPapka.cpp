@@ -14,6 +14,7 @@
 
 #include "FolderListing.h"
 #include "ListOpener.h"
+#include "MainWindow.h"
 #include "SettingKeys.h"
 #include "Twips.h"
 #include "WindowPlacement.h"
@@ -263,8 +264,9 @@ void frmLichnaPapka::setTexts()
 bool frmLichnaPapka::onLoad()
 {
     WindowPlacement::restore(this, kPlace);
+    // Without a stored place: centred over the main window.
     if (!testAttribute(Qt::WA_Moved) && VForm::mainWindow())
-        move(VForm::mainWindow()->geometry().topLeft() + QPoint(Twips::toPixels(400), Twips::toPixels(400)));
+        move(VForm::mainWindow()->geometry().center() - rect().center());
     oFontDlg().SetToForm(this);
     setWindowIcon(QIcon());
     setTexts();
@@ -520,7 +522,12 @@ void frmLichnaPapka::addDocuments()
     if (!node)
         return;
     bDialog = true;
-    const QList<PickedDocument> picked = frmDocSelect::pick(node->data(0, kFolderName).toString());
+    // The active document starts selected.
+    QString active;
+    if (MainWindowApi *mdi = MainWindow::get())
+        if (VForm *doc = mdi->activeDocument())
+            active = doc->Tag;
+    const QList<PickedDocument> picked = frmDocSelect::pick(node->data(0, kFolderName).toString(), active);
     if (!self)
         return;
     bDialog = false;
@@ -736,6 +743,12 @@ void frmLichnaPapka::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         unload();
+        return;
+    }
+    // Enter opens the chosen documents (in the name box it makes the folder instead).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !txtFolderName->hasFocus()
+        && cmdOpen->isEnabled()) {
+        openDocuments();
         return;
     }
     VForm::keyPressEvent(event);

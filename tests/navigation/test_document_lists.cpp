@@ -1,6 +1,8 @@
 // The list of new documents and the history of opened documents: their groups, order,
 // pruning and windows.
 
+#include <QTest>
+
 #include "DocumentLists.h"
 #include "ListOpener.h"
 #include "NavigationFixture.h"
@@ -183,7 +185,7 @@ TEST_F(ListWindowTest, TheHistoryOpensTheChosenEntryAndGoes)
 
     w->TreeView1->setCurrentItem(day->child(0));
     EXPECT_TRUE(w->cmdOpen->isEnabled());
-    w->cmdOpen->click();
+    QTest::keyClick(w->TreeView1, Qt::Key_Return);
     EXPECT_EQ(opened, QStringList{QStringLiteral("101/D101/3")});
     flushDeletes();
     EXPECT_TRUE(w.isNull());

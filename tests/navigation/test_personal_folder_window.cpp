@@ -349,7 +349,10 @@ TEST_F(FolderWindowTest, ThePickerListsOpenDocumentsWithTheIssueOfVersions)
     const QList<PickedDocument> rows = frmDocSelect::rowsOfOpenDocuments(*main, QStringLiteral("D101"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].key, QStringLiteral("V1001"));
-    EXPECT_TRUE(rows[0].text.endsWith(QStringLiteral(" - ДВ бр. 14 от 2024 г."))) << rows[0].text.toStdString();
+    // The version window's title names its issue already: once, not twice.
+    EXPECT_EQ(rows[0].text.count(QStringLiteral("14")), 1) << rows[0].text.toStdString();
+    EXPECT_FALSE(rows[0].text.contains(QStringLiteral("ДВ бр.")));
+    EXPECT_TRUE(rows[0].text.startsWith(QStringLiteral("Закон за облагането на микропредприятията"))) << rows[0].text.toStdString();
     EXPECT_FALSE(rows[0].selected);
     EXPECT_EQ(rows[1].key, QStringLiteral("D101"));
     EXPECT_EQ(rows[1].tag, QStringLiteral("3"));
