@@ -90,6 +90,9 @@ void frmCalendar::buildControls()
     TabStrip1->setGeometry(Twips::rect(4020, 120, 7095, 480));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(true);
+    // All four kinds stay in sight: long captions are shortened, in full as tooltips.
+    TabStrip1->setUsesScrollButtons(false);
+    TabStrip1->setElideMode(Qt::ElideRight);
     for (const char *key : kTabKeys) {
         const int i = TabStrip1->addTab(QString());
         TabStrip1->setTabData(i, QString::fromLatin1(key));
@@ -138,8 +141,10 @@ void frmCalendar::SetTexts()
     setWindowTitle(text(SettingKey::TXT_CALENDAR_TITLE));
     const char *const keys[4] = {SettingKey::TXT_CALENDAR_TYPE2, SettingKey::TXT_CALENDAR_TYPE3, SettingKey::TXT_CALENDAR_TYPE4,
                                  SettingKey::TXT_CALENDAR_TYPE5};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         TabStrip1->setTabText(i, text(keys[i]));
+        TabStrip1->setTabToolTip(i, text(keys[i]));
+    }
     QFont f = TabStrip1->font();
     f.setPointSize(10);
     TabStrip1->setFont(f);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QShortcut>
 
+#include <algorithm>
+
 #include "Clock.h"
 #include "DateWindows.h"
 #include "ProgramState.h"
@@ -39,7 +41,7 @@ frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzo
 
 void frmVremeviProzorec::buildControls()
 {
-    setFixedSize(Twips::toPixels(6375), Twips::toPixels(2640) - 20);
+    setFixedSize(Twips::toPixels(6375), Twips::toPixels(2640));
     cboMonth = new QComboBox(this);
     cboMonth->setObjectName(QStringLiteral("cboMonth"));
     cboMonth->setGeometry(Twips::rect(120, 120, 1935, 315));
@@ -71,6 +73,8 @@ void frmVremeviProzorec::buildControls()
     cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(Twips::rect(2400, 2040, 735, 435));
+
+    placeButtons();
 
     connect(cmdOK, &QPushButton::clicked, this, &frmVremeviProzorec::cmdOK_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmVremeviProzorec::cmdClear_Click);
@@ -108,6 +112,24 @@ QDate frmVremeviProzorec::today() const
     return d.isValid() ? d : Clock::today();
 }
 
+void frmVremeviProzorec::placeButtons()
+{
+    // The buttons take the width of their texts; when the three do not fit beside the
+    // calendar, they go in a row of their own under it.
+    int needed = Twips::toPixels(120);
+    for (QPushButton *b : {cmdOK, cmdClear, cmdCancel})
+        needed += std::max(b->width(), b->sizeHint().width()) + Twips::toPixels(105);
+    const bool ownRow = needed > stCalendar1->x();
+    int x = Twips::toPixels(120);
+    const int y = ownRow ? stCalendar1->geometry().bottom() + Twips::toPixels(90) : Twips::toPixels(2040);
+    for (QPushButton *b : {cmdOK, cmdClear, cmdCancel}) {
+        const int w = std::max(Twips::rect(0, 0, b == cmdClear ? 1095 : b == cmdOK ? 975 : 735, 0).width(), b->sizeHint().width());
+        b->setGeometry(x, y, w, Twips::toPixels(435));
+        x += w + Twips::toPixels(105);
+    }
+    setFixedSize(Twips::toPixels(6375), std::max(Twips::toPixels(2640), y + Twips::toPixels(435) + Twips::toPixels(120)));
+}
+
 void frmVremeviProzorec::SetTexts()
 {
     setWindowIcon(QIcon());
@@ -116,6 +138,7 @@ void frmVremeviProzorec::SetTexts()
     cmdOK->setText(text(SettingKey::TXT_OK));
     cmdCancel->setText(text(SettingKey::TXT_CANCEL));
     cmdClear->setText(text(SettingKey::TXT_KAKEBILO_CLEAR));
+    placeButtons();
 }
 
 void frmVremeviProzorec::FillLists()

@@ -51,6 +51,7 @@ protected:
 private:
     void buildControls();
     void SetTexts();
+    void placeButtons();
     void FillLists();
     QDate today() const;
 

@@ -77,6 +77,15 @@ double clampedSize(double size)
     return std::min(size, double(clsFontDialog::kMaxSize));
 }
 
+// A face name on a font. The stored names are those of Windows interface fonts ("MS Sans
+// Serif", "Arial"): where the face is missing, the fallback is a sans-serif face, not the
+// first face of any kind that the font system finds for each script.
+void setFace(QFont &font, const QString &name)
+{
+    font.setFamily(name);
+    font.setStyleHint(QFont::SansSerif);
+}
+
 int16_t roundWhole(double v)
 {
     return int16_t(std::nearbyint(v));
@@ -96,7 +105,7 @@ clsFontDialog::clsFontDialog()
 
 void clsFontDialog::setFontName(const QString &name)
 {
-    m_font.setFamily(name);
+    setFace(m_font, name);
 }
 
 int16_t clsFontDialog::FontSize() const
@@ -208,7 +217,7 @@ bool clsFontDialog::SetToForm(QWidget *form, const QString &faceName, bool bMDI)
     }
 
     QFont formFont = form->font();
-    formFont.setFamily(name);
+    setFace(formFont, name);
     form->setFont(formFont);
     form->update();
 
@@ -222,7 +231,7 @@ bool clsFontDialog::SetToControl(QWidget *control, const QString &faceName)
     if (!control || isTabStrip(control))
         return false;
     QFont f = control->font();
-    f.setFamily(faceName.isEmpty() ? FontName() : faceName);
+    setFace(f, faceName.isEmpty() ? FontName() : faceName);
     if (isMessageBox(parentForm(control)))
         f.setPointSize(kMessageBoxSize);
     else if (m_size > 0)

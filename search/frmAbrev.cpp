@@ -50,7 +50,7 @@ frmAbrev::frmAbrev(cDB &db) : VForm(QStringLiteral("frmAbrev"), VForm::Floating)
 
 void frmAbrev::buildControls()
 {
-    setFixedSize(Twips::toPixels(3990), Twips::toPixels(6435) - 30);
+    setFixedSize(Twips::toPixels(3990), Twips::toPixels(6435));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9.75);
     setFont(f);

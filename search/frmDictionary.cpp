@@ -33,7 +33,7 @@ frmDictionary::frmDictionary(cDB &db) : VForm(QStringLiteral("frmDictionary"), V
 
 void frmDictionary::buildControls()
 {
-    setFixedSize(Twips::toPixels(9315), Twips::toPixels(3585) - 30);
+    setFixedSize(Twips::toPixels(9315), Twips::toPixels(3585));
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     setFont(f);
