@@ -7,8 +7,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 #include <QUrl>
@@ -21,7 +27,10 @@
 #include "HtmlRules.h"
 #include "HtmlView.h"
 #include "InternalLink.h"
+#include "MainWindow.h"
+#include "PagePainter.h"
 #include "ProgramState.h"
+#include "SettingKeys.h"
 #include "StructureTree.h"
 #include "VersionList.h"
 #include "WBCustomizer.h"
@@ -29,7 +38,12 @@
 #include "cDB.h"
 #include "clsOptions.h"
 #include "frmChenDetails.h"
+#include "frmRemarks.h"
+#include "frmSaveAs.h"
+#include "frmSearch.h"
+#include "frmWBFind.h"
 #include "mdCrypting.h"
+#include "modMsgBox.h"
 
 namespace {
 
@@ -114,6 +128,11 @@ frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"),
     connect(WebBrowser2, &HtmlView::DocumentComplete, this, [this] { m_page2Complete = true; });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeView1_NodeClick(item); });
     connect(cboVersion, qOverload<int>(&QComboBox::activated), this, &frmDocument::cboVersion_Click);
+    // Typing on the page, the tree or the versions list goes on in the global search.
+    WebBrowser1->installEventFilter(this);
+    TreeView1->installEventFilter(this);
+    cboVersion->installEventFilter(this);
+    buildPopupMenu();
     Form_Resize();
 }
 
@@ -209,6 +228,8 @@ bool frmDocument::onLoad()
     wbCustomizer->EnableAccelerator(78, 17, false); // Ctrl+N
     wbCustomizer->EnableAccelerator(79, 17, false); // Ctrl+O
     wbCustomizer->EnableAccelerator(116, 0, false); // F5
+    connect(wbCustomizer, &WBCustomizer::OnContextMenu, this, &frmDocument::wbCustomizer_OnContextMenu);
+    connect(wbCustomizer, &WBCustomizer::OnAcceleratorDown, this, &frmDocument::wbCustomizer_OnAcceleratorDown);
     if (QMdiArea *area = VForm::mainArea())
         connect(area, &QMdiArea::subWindowActivated, this, &frmDocument::activationChanged);
     WebBrowser1->Navigate2(Decl::getAppPath(QStringLiteral("HTML/template.htm")));
@@ -509,6 +530,8 @@ void frmDocument::Frame2_Click()
     QPointer<frmDocument> self(this);
     if (DocumentHooks::instance().mnuDocument_Click)
         DocumentHooks::instance().mnuDocument_Click(9);
+    else
+        showRemarks();
     // The note of this document, read again (the notes window may have changed it).
     bool ok = false;
     const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
@@ -687,6 +710,8 @@ bool frmDocument::followLink(const QString &URL)
     case InternalLink::Notes:
         if (DocumentHooks::instance().mnuDocument_Click)
             DocumentHooks::instance().mnuDocument_Click(9);
+        else
+            showRemarks();
         return true;
     case InternalLink::ArticleDetails: {
         auto *details = new frmChenDetails();
@@ -827,6 +852,11 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
 
 bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && (watched == WebBrowser1 || watched == TreeView1 || watched == cboVersion)) {
+        if (routeKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        return VForm::eventFilter(watched, event);
+    }
     if (watched == Frame1) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -883,4 +913,240 @@ bool frmDocument::QuickBuild()
         return false;
     WebBrowser2->Document()->setBodyInnerHTML(html);
     return true;
+}
+
+// --- commands --------------------------------------------------------------
+
+namespace {
+
+QString text(const char *key)
+{
+    return Texts::Get(QString::fromLatin1(key));
+}
+
+// A text inside header or footer codes: its "&" stays an ampersand.
+QString literalCodes(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out;
+}
+
+// The typed text goes on at the end of the global search's query box.
+void typeToSearch(const QString &typed)
+{
+    frmSearch *s = frmSearch::instance();
+    if (!s)
+        return;
+    if (s->txtSearch)
+        s->txtSearch->setCursorPosition(int(s->txtSearch->text().size()));
+    frmSearch::ShowSearch();
+    if (s->txtSearch)
+        s->txtSearch->insert(typed);
+}
+
+} // namespace
+
+void frmDocument::buildPopupMenu()
+{
+    mnuHTML = new QMenu(this);
+    mnuHTML->setObjectName(QStringLiteral("mnuHTML"));
+    const char *const captions[] = {"Копирай",   "Запиши като...", "Форматиране на страница", "Предпечатен изглед",
+                                    "Печат",     "Въведи случай",  "Бележки"};
+    for (int i = 0; i < int(std::size(captions)); ++i) {
+        QAction *a = mnuHTML->addAction(QString::fromUtf8(captions[i]));
+        a->setObjectName(QStringLiteral("mnuHTMLelem%1").arg(i));
+        a->setData(i);
+        if (i == 2)
+            a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { HTMLMenu_Click(i); });
+    }
+}
+
+void frmDocument::wbCustomizer_OnContextMenu(bool &bCancel)
+{
+    bCancel = true; // the browser's own menu never shows
+    const QList<QAction *> items = mnuHTML->actions();
+    items.at(0)->setEnabled(WebBrowser1->textCursor().hasSelection());
+    items.at(5)->setEnabled(true);
+    items.at(6)->setEnabled(true);
+    mnuHTML->popup(QCursor::pos());
+}
+
+void frmDocument::HTMLMenu_Click(int Index)
+{
+    switch (Index) {
+    case 0:
+        WebBrowser1->ExecWB(HtmlView::OLECMDID_COPY);
+        break;
+    case 1:
+        showSaveAs();
+        break;
+    case 3:
+        mnuPreview();
+        break;
+    case 4:
+        mnuPrint();
+        break;
+    case 5:
+        if (MainWindowApi *m = MainWindow::get())
+            m->runCommand(MainWindowApi::Menu::Extras, 5);
+        break;
+    case 6:
+        if (DocumentHooks::instance().mnuDocument_Click)
+            DocumentHooks::instance().mnuDocument_Click(9);
+        else
+            showRemarks();
+        break;
+    default:
+        break; // 2: the page setup item is hidden
+    }
+}
+
+void frmDocument::wbCustomizer_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool &bCancel)
+{
+    if (nKeyCode == 70 && nVirtExtKey == 16) {
+        bCancel = true;
+        QPointer<frmDocument> self(this);
+        // The find window opens once the key has been handled.
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->alive())
+                    self->callLocalFind();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    bCancel = false;
+}
+
+bool frmDocument::routeKey(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::ControlModifier && e->key() == Qt::Key_F) {
+        callLocalFind();
+        return true;
+    }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = e->text();
+    // Printable characters only: arrows, paging keys, Tab, Enter and Esc stay with the control.
+    if (typed.isEmpty() || typed.at(0).unicode() < 32 || typed.at(0).unicode() == 127)
+        return false;
+    typeToSearch(typed);
+    return true;
+}
+
+void frmDocument::callLocalFind()
+{
+    if (!alive() || !WebBrowser1)
+        return;
+    frmWBFind::ShowFindInDocument(WebBrowser1->Document(), wbCustomizer ? wbCustomizer->WindowHandle() : window());
+}
+
+QString frmDocument::PrintHeaderCodes() const
+{
+    return QStringLiteral("&b") + literalCodes(Title);
+}
+
+QString frmDocument::PrintFooterCodes() const
+{
+    return literalCodes(text(SettingKey::TXT_NAME)) + QStringLiteral(" &bСтраница &p от &P");
+}
+
+bool frmDocument::canPrint() const
+{
+    return alive() && !m_building && WebBrowser1 && !WebBrowser1->document()->isEmpty()
+           && !WebBrowser1->Document()->bodyInnerText().trimmed().isEmpty();
+}
+
+int frmDocument::printTo(QPrinter *printer)
+{
+    if (!printer || !alive())
+        return 0;
+    // The header and footer are this print's own: the page setup the user keeps is not touched.
+    PagePainter painter(WebBrowser1->document(), PrintHeaderCodes(), PrintFooterCodes(), Title,
+                        WebBrowser1->LocationURL());
+    return painter.print(printer);
+}
+
+void frmDocument::mnuPrint()
+{
+    if (!canPrint()) {
+        modMsgBox::MessageBox(text(SettingKey::TXT_DOCVIEW_PR_NOT_ALLOWED), modMsgBox::vbOKOnly);
+        return;
+    }
+    QPointer<frmDocument> self(this);
+    QPrinter printer(QPrinter::HighResolution);
+    PageSetup::applyTo(PageSetup::current(), &printer);
+    QPrintDialog dialog(&printer, window());
+    if (wbCustomizer)
+        wbCustomizer->reportDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted || !self)
+        return;
+    int pages = 0;
+    {
+        CursorGuard cursor;
+        pages = printTo(&printer);
+    }
+    if (pages == 0 && self)
+        modMsgBox::MessageBox(text(SettingKey::TXT_DOCVIEW_PR_ERROR), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
+}
+
+void frmDocument::mnuPreview()
+{
+    if (!canPrint()) {
+        modMsgBox::MessageBox(text(SettingKey::TXT_DOCVIEW_PP_NOT_ALLOWED), modMsgBox::vbOKOnly);
+        return;
+    }
+    QPointer<frmDocument> self(this);
+    QPrinter printer(QPrinter::HighResolution);
+    PageSetup::applyTo(PageSetup::current(), &printer);
+    QPrintPreviewDialog dialog(&printer, window());
+    dialog.setWindowTitle(Title);
+    bool failed = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *p) {
+        if (!self || printTo(p) == 0)
+            failed = true;
+    });
+    if (wbCustomizer)
+        wbCustomizer->reportDialog(&dialog);
+    dialog.exec();
+    if (failed && self)
+        modMsgBox::MessageBox(text(SettingKey::TXT_DOCVIEW_PP_ERROR), modMsgBox::vbOKOnly);
+}
+
+void frmDocument::showRemarks()
+{
+    if (alive())
+        frmRemarks::ShowFor(this);
+}
+
+QString frmDocument::SaveAsTitle() const
+{
+    if (sType == QLatin1String("1"))
+        return Abr + QStringLiteral(" - DV ") + QString::number(dv) + QStringLiteral(" ot ") + sDate;
+    return Title;
+}
+
+void frmDocument::showSaveAs()
+{
+    if (!alive())
+        return;
+    QPointer<frmDocument> self(this);
+    QPointer<frmSaveAs> w = new frmSaveAs();
+    if (!w->load())
+        return;
+    w->showForm(false);
+    if (QScreen *screen = w->screen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+    QCoreApplication::processEvents();
+    if (!w)
+        return;
+    if (!self || !alive()) {
+        w->unload();
+        return;
+    }
+    w->Run(this, SaveAsTitle());
 }

@@ -18,7 +18,10 @@ class cDB;
 class HtmlView;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
+class QMenu;
+class QPrinter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class WBCustomizer;
@@ -77,6 +80,37 @@ public:
     void Form_Resize();
     void SetLoadCaption();
 
+    // The commands on the page. The Document menu, the toolbar and the page's popup menu
+    // reach them.
+    // Find in page on this window (Ctrl+F in the page or on the window's controls).
+    Q_INVOKABLE void callLocalFind();
+    // Print (the print dialog, then the pages) and print preview, with the title in the header
+    // and the program's name and "Страница k от N" in the footer. A document still building
+    // cannot be printed (a message says so); a failed print is shown.
+    void mnuPrint();
+    void mnuPreview();
+    // Notes on this document, opened here (the Document menu's notes item may call this; the
+    // page's own ways to the notes go through DocumentHooks::mnuDocument_Click(9) when set).
+    void showRemarks();
+    // Save as Word, HTML or text.
+    void showSaveAs();
+
+    // The popup menu of the page (mnuHTML): 0 copy, 1 save as, 2 page setup (hidden, does
+    // nothing), 3 print preview, 4 print, 5 enter a case, 6 notes.
+    QMenu *mnuHTML = nullptr;
+    void HTMLMenu_Click(int Index);
+
+    // The header and footer codes of a print of this document.
+    QString PrintHeaderCodes() const;
+    QString PrintFooterCodes() const;
+    // Paints the page on printer with this document's header and footer; the number of pages
+    // (0 when the printer failed).
+    int printTo(QPrinter *printer);
+    // True while the page can be printed: built, and not empty.
+    bool canPrint() const;
+    // The title a save proposes: "<Abr> - DV <issue> ot <date>" for an act version, else Title.
+    QString SaveAsTitle() const;
+
     // Handles a navigation address as the page's link handler does: opens or focuses
     // a document, article details or notes. Returns whether the browser's own
     // navigation is cancelled (everything but a page file of the HTML folder).
@@ -124,6 +158,12 @@ private:
     void Frame2_Click();
     void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     void activationChanged();
+    void buildPopupMenu();
+    void wbCustomizer_OnContextMenu(bool &bCancel);
+    void wbCustomizer_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool &bCancel);
+    // A key on the page, the tree or the versions list: true when it went to find or to the
+    // global search, false when the control keeps it.
+    bool routeKey(QKeyEvent *event);
 
     bool loadTemplate(HtmlView *view, bool &completeFlag);
     bool failBuild();

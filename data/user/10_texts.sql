@@ -15,6 +15,7 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_DOCVIEW_LOAD','Зареждане н
 INSERT INTO Settings(Key,Value) VALUES('TXT_DOCVIEW_PP_ERROR','Прегледът преди печат не може да бъде показан.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_DOCVIEW_PP_NOT_ALLOWED','Прегледът преди печат не е разрешен за този документ.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_DOCVIEW_PR_NOT_ALLOWED','Отпечатването не е разрешено за този документ.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_DOCVIEW_PR_ERROR','Документът не може да бъде отпечатан.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_dv','ДВ бр.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_LOCALSEARCH_CASESENS','Разлика малки големи букви');
 INSERT INTO Settings(Key,Value) VALUES('TXT_LOCALSEARCH_COMPLETE','Търсенето в документа приключи. Текстът не е намерен.');
@@ -28,8 +29,12 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_LOCALSEARCH_WHOLEWORDS','Сравн�
 INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_CHANGES','Бележката е променена. Да бъдат ли запазени промените?');
 INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_CLEAR','Изчисти');
 INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_CLEAR_RUSURE','Наистина ли искате да изтриете бележката към този документ?');
+INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_READ_ERROR','Бележката към документа не може да бъде прочетена.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_SAVE','Запиши');
+INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_SAVE_ERROR','Бележката не може да бъде записана. Предишната бележка е запазена без промяна.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_REMARKS_TITLE','Бележка към');
+INSERT INTO Settings(Key,Value) VALUES('TXT_SAVEAS_BUILD_ERROR','Документът не може да бъде подготвен за запис.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_SAVEAS_ERROR','Документът не може да бъде записан. Старият файл, ако има такъв, е запазен без промяна.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_ADD','Добави ...');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_ADDDOC_DOCSELECT_TITLE','Добави документ в папка „%s“');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_DBERR','Папката не може да бъде създадена.');

@@ -1,0 +1,191 @@
+#include "frmSaveAs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "Decl.h"
+#include "HtmlView.h"
+#include "SaveAsFile.h"
+#include "SettingKeys.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+#include "frmDocument.h"
+#include "modMsgBox.h"
+#include "modWinAPi.h"
+
+namespace {
+
+frmSaveAs::Chooser &chooser()
+{
+    static frmSaveAs::Chooser c;
+    return c;
+}
+
+QString text(const char *key)
+{
+    return Texts::Get(QString::fromLatin1(key));
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const char *const kFilters[] = {"Windows Document(*.doc)", "HTML Document(*.htm)", "Text Document(*.txt)"};
+const char *const kSuffixes[] = {"doc", "htm", "txt"};
+
+} // namespace
+
+frmSaveAs::frmSaveAs() : VForm(QStringLiteral("frmSaveAs"), VForm::Dialog)
+{
+    setWindowTitle(QStringLiteral("Запиши като"));
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    lblCaption = new QLabel(QStringLiteral("Един момент моля..."), this);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(lblCaption);
+    resize(4410 / 15, 720 / 15);
+}
+
+void frmSaveAs::setChooser(Chooser c)
+{
+    chooser() = std::move(c);
+}
+
+bool frmSaveAs::onLoad()
+{
+    oFontDlg().SetToForm(this, QString(), false);
+    return true;
+}
+
+QString frmSaveAs::AskWithDialog(QWidget *owner, const QString &folder, const QString &proposed)
+{
+    QFileDialog dialog(owner, QStringLiteral("Запиши като"), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The program asks itself before an old file is replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList filters;
+    for (const char *f : kFilters)
+        filters << QString::fromLatin1(f);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    dialog.setDefaultSuffix(QString::fromLatin1(kSuffixes[0]));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString &filter) {
+        const qsizetype i = filters.indexOf(filter);
+        if (i >= 0)
+            dialog.setDefaultSuffix(QString::fromLatin1(kSuffixes[i]));
+    });
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+QString frmSaveAs::AskFileName(const QString &title, frmDocument *doc)
+{
+    clsOptions &options = ModStaticOptions::GetOptions();
+    const QString stored = options.DBProperty(QString::fromLatin1(SettingKey::SaveAsDir));
+    const QString folder = SaveAsFile::DefaultFolder(stored, modWinAPi::GetMyDocumentsFolder());
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder); // one level; a failure shows in the dialog
+    const QString proposed = SaveAsFile::ProposedName(title);
+    QPointer<frmSaveAs> self(this);
+    QPointer<frmDocument> owner(doc);
+    for (;;) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const QString path = chooser() ? chooser()(owner ? owner->window() : nullptr, folder, proposed)
+                                       : AskWithDialog(owner ? owner->window() : nullptr, folder, proposed);
+        QApplication::restoreOverrideCursor();
+        if (!self || path.isEmpty())
+            return QString();
+        if (QFileInfo(path).isDir())
+            continue;
+        if (QFileInfo::exists(path)) {
+            // Nothing is deleted here: the old file is replaced once the new one is whole.
+            const int answer = modMsgBox::MessageBox(
+                QStringLiteral("Файл с избраното име вече съществува. Да изтрия ли старият файл?"), modMsgBox::vbYesNo,
+                QStringLiteral("Файла съществува"));
+            if (!self)
+                return QString();
+            if (answer != modMsgBox::vbYes)
+                continue;
+        }
+        const QString chosenFolder = SaveAsFile::FolderOf(QFileInfo(path).absoluteFilePath());
+        if (!chosenFolder.isEmpty() && chosenFolder != folder)
+            options.setDBProperty(QString::fromLatin1(SettingKey::SaveAsDir), chosenFolder);
+        return path;
+    }
+}
+
+QString frmSaveAs::Run(frmDocument *docIn, const QString &title)
+{
+    QPointer<frmSaveAs> self(this);
+    QPointer<frmDocument> doc(docIn);
+    auto finish = [&](const QString &result) {
+        if (self)
+            unload();
+        return result;
+    };
+    if (!doc)
+        return finish(QString());
+    sSaveTitle = SaveAsFile::SaveTitle(title);
+    sSaveFile = AskFileName(title, doc);
+    if (!self || !doc || sSaveFile.isEmpty())
+        return finish(QString());
+
+    QByteArray content;
+    SaveAsFile::Format format = SaveAsFile::Word;
+    {
+        WaitCursor cursor;
+        QCoreApplication::processEvents();
+        if (!self || !doc)
+            return finish(QString());
+        const bool built = doc->QuickBuild();
+        if (!self || !doc)
+            return finish(QString());
+        if (!built) {
+            modMsgBox::MessageBox(text(SettingKey::TXT_SAVEAS_BUILD_ERROR), modMsgBox::vbCritical);
+            return finish(QString());
+        }
+    }
+    const QString programName = text(SettingKey::TXT_NAME);
+    int made = -1; // the format of content
+    for (;;) {
+        format = SaveAsFile::FormatOf(sSaveFile);
+        if (made != format) {
+            content = SaveAsFile::Content(format, doc->WebBrowser2->document(),
+                                          doc->WebBrowser2->Document()->bodyInnerHTML(), sSaveTitle, programName);
+            made = format;
+        }
+        QString error;
+        bool written = false;
+        {
+            WaitCursor cursor;
+            written = Decl::SaveWholeFile(sSaveFile, content, &error);
+        }
+        if (written)
+            break;
+        modMsgBox::MessageBox(text(SettingKey::TXT_SAVEAS_ERROR) + QStringLiteral("\r\n") + error, modMsgBox::vbCritical,
+                              QStringLiteral("Грешка"));
+        if (!self || !doc)
+            return finish(QString());
+        // Another name, or cancel.
+        sSaveFile = AskFileName(title, doc);
+        if (!self || !doc || sSaveFile.isEmpty())
+            return finish(QString());
+    }
+    // The plain copy is not kept.
+    doc->WebBrowser2->Document()->setBodyInnerHTML(QString());
+    return finish(sSaveFile);
+}
