@@ -457,6 +457,7 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     if (iNotesExist > 0)
         Form_Resize();
     m_building = false;
+    m_built = true;
     emit buildFinished(true);
     QCoreApplication::processEvents();
     if (!self || !alive())
@@ -1057,8 +1058,7 @@ QString frmDocument::PrintFooterCodes() const
 
 bool frmDocument::canPrint() const
 {
-    return alive() && !m_building && WebBrowser1 && !WebBrowser1->document()->isEmpty()
-           && !WebBrowser1->Document()->bodyInnerText().trimmed().isEmpty();
+    return alive() && m_built && !m_building && WebBrowser1 && !WebBrowser1->document()->isEmpty();
 }
 
 int frmDocument::printTo(QPrinter *printer)

@@ -173,6 +173,7 @@ private:
     void placeSplitter(int left);
 
     bool m_building = false;
+    bool m_built = false;
     bool m_gone = false;
     bool m_page1Complete = false;
     bool m_page2Complete = false;
