@@ -74,9 +74,9 @@ void supportSite()
     PreferencesAndHelp::GoToSupportSite();
 }
 
-void saveAs(frmDocument &)
+void saveAs(frmDocument &doc)
 {
-    notAvailable(QStringLiteral("Запиши като"));
+    doc.showSaveAs();
 }
 
 void openInWord(frmDocument &doc)
@@ -98,14 +98,12 @@ void pageSetup(frmDocument &doc)
 
 void printPreview(frmDocument &doc)
 {
-    if (doc.WebBrowser1)
-        doc.WebBrowser1->ExecWB(HtmlView::OLECMDID_PRINTPREVIEW);
+    doc.mnuPreview();
 }
 
 void print(frmDocument &doc)
 {
-    if (doc.WebBrowser1)
-        doc.WebBrowser1->ExecWB(HtmlView::OLECMDID_PRINT);
+    doc.mnuPrint();
 }
 
 void openedDocuments()
@@ -120,9 +118,9 @@ void globalSearch()
     frmSearch::ShowSearch();
 }
 
-void findInDocument(frmMDIForm &mdi, frmDocument &doc)
+void findInDocument(frmMDIForm &, frmDocument &doc)
 {
-    mdi.showFindInDocument(doc.WebBrowser1);
+    doc.callLocalFind();
 }
 
 void abbreviations()
@@ -131,9 +129,9 @@ void abbreviations()
         frmAbrev::ShowMe(*db);
 }
 
-void notes(frmDocument &)
+void notes(frmDocument &doc)
 {
-    notAvailable(QStringLiteral("Бележки към документа"));
+    doc.showRemarks();
 }
 
 // --- Extras ------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QToolBar>
@@ -30,7 +32,9 @@
 #include "frmDocument.h"
 #include "frmMDIForm.h"
 #include "frmMain.h"
+#include "SaveAsFile.h"
 #include "frmPrepratki.h"
+#include "frmSaveAs.h"
 #include "frmSearch.h"
 #include "frmToPrepratki.h"
 #include "frmUpdatesFromInet.h"
@@ -246,12 +250,11 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
         const char *opens;     // a window of this class is open afterwards
         const char *notYet;    // the message names this command
     } cases[] = {
-        {Menu::File, 4, nullptr, "Запиши като"},
         {Menu::File, 11, "frmOtvarqniDokumenti", nullptr},
         {Menu::Document, 0, "frmSearch", nullptr},
-        {Menu::Document, 1, nullptr, "Търсене в текущия документ"},
+        {Menu::Document, 1, "frmWBFind", nullptr},
         {Menu::Document, 2, "frmAbrev", nullptr},
-        {Menu::Document, 9, nullptr, "Бележки към документа"},
+        {Menu::Document, 9, "frmRemarks", nullptr},
         {Menu::Links, 0, "frmDocVersionsComp", nullptr},
         {Menu::Links, 1, "frmToPrepratki", nullptr},
         {Menu::Links, 2, "frmPrepratki", nullptr},
@@ -283,6 +286,35 @@ TEST(Menus, EachCommandByIndexOpensItsWindowOrSaysItIsNotThereYet)
     // The deadline calendar marks the reminder as seen today.
     EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::OPT_TMR_CHECK)),
               QStringLiteral("20261231"));
+    // File 4: save as asks for a file for the active document; cancelled, nothing stays open.
+    QStringList offered;
+    frmSaveAs::setChooser([&](QWidget *, const QString &folder, const QString &proposed) {
+        offered << folder + proposed;
+        return QString();
+    });
+    p.activate(doc);
+    p.messages.clear();
+    p.m->runCommand(Menu::File, 4);
+    settle();
+    frmSaveAs::setChooser(nullptr);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.first().endsWith(SaveAsFile::ProposedName(doc->SaveAsTitle())));
+    EXPECT_TRUE(p.messages.isEmpty());
+    EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmSaveAs")).isEmpty());
+    // File 8 and 9: the document's own print preview and print dialog.
+    for (int index : {8, 9}) {
+        bool shown = false;
+        whenShown<QDialog>([] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); },
+                           [&](QDialog *d) {
+                               shown = qobject_cast<QPrintPreviewDialog *>(d) || qobject_cast<QPrintDialog *>(d);
+                               d->reject();
+                           });
+        p.activate(doc);
+        p.m->runCommand(Menu::File, index);
+        settle();
+        EXPECT_TRUE(shown) << index;
+        EXPECT_TRUE(p.messages.isEmpty()) << index;
+    }
 }
 
 TEST(Menus, TheWebPageTheFontAndThePdfReaderItems)
@@ -859,8 +891,9 @@ TEST(Menus, TheDocumentWindowReachesTheCommandsThroughItsHooks)
     // The notes marker, the notes link and the popup menu call the Document menu by index.
     ASSERT_TRUE(bool(DocumentHooks::instance().mnuDocument_Click));
     DocumentHooks::instance().mnuDocument_Click(9);
-    ASSERT_EQ(p.messages.size(), 1);
-    EXPECT_TRUE(p.messages[0].text.contains(QStringLiteral("„Бележки към документа“")));
+    settle();
+    EXPECT_TRUE(p.messages.isEmpty());
+    EXPECT_NE(FormRegistry::findByTag(QStringLiteral("frmRemarks"), doc->Tag), nullptr);
     // The document's own calls of the enabling land in the main window.
     DocumentHooks::instance().setProfile(false);
     EXPECT_TRUE(p.enabled(Menu::File, 9));
