@@ -13,13 +13,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <memory>
 
+#include "Decl.h"
 #include "DocumentHtml.h"
 #include "HtmlView.h"
+#include "PageFind.h"
+#include "SaveAsFile.h"
 #include "cDB.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
@@ -205,6 +210,139 @@ void BM_OpenLargestAct(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenLargestAct)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// A document window holding the version, for the commands on its page.
+struct OpenAct {
+    QMdiArea area;
+    QPointer<frmDocument> w;
+    explicit OpenAct(int32_t verid)
+    {
+        area.resize(1240, 760);
+        area.show();
+        VForm::setMainArea(&area, &area);
+        w = new frmDocument();
+        w->showForm();
+        w->load();
+        if (!w->BuildDocument2(verid, QStringLiteral("1")))
+            w = nullptr;
+    }
+    ~OpenAct()
+    {
+        if (w)
+            w->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VForm::setMainArea(nullptr, nullptr);
+    }
+};
+
+// Printing the act to a PDF file at 1200 dpi with its header and footer (argument 2 = 0, 1:
+// the version as above); against Qt's own print of the same page, which has no header or
+// footer (second argument 1).
+void BM_PrintAct(benchmark::State &state)
+{
+    Library &lib = library();
+    int elements = 0;
+    const int32_t verid = versionOf(state, lib, &elements);
+    if (verid == 0)
+        return;
+    OpenAct act(verid);
+    if (!act.w) {
+        state.SkipWithError("the act did not build");
+        return;
+    }
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("act.pdf")));
+        if (state.range(1) == 0) {
+            pages = act.w->printTo(&printer);
+        } else {
+            act.w->WebBrowser1->document()->print(&printer);
+            pages = 1;
+        }
+    }
+    state.counters["pages"] = pages;
+    state.counters["elements"] = elements;
+}
+BENCHMARK(BM_PrintAct)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Find in page, step by step down through every hit of a frequent word (whole words), against
+// the same walk with QTextDocument::find.
+void BM_FindEveryHit(benchmark::State &state)
+{
+    Library &lib = library();
+    int elements = 0;
+    const int32_t verid = versionOf(state, lib, &elements);
+    if (verid == 0)
+        return;
+    OpenAct act(verid);
+    if (!act.w) {
+        state.SkipWithError("the act did not build");
+        return;
+    }
+    const QString word = QStringLiteral("на");
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        if (state.range(1) == 0) {
+            PageFind find;
+            find.setDocument(act.w->WebBrowser1->Document());
+            while (find.step(word, PageFind::Down, true, false))
+                ++hits;
+        } else {
+            QTextDocument *doc = act.w->WebBrowser1->document();
+            QTextCursor c(doc);
+            for (;;) {
+                c = doc->find(word, c, QTextDocument::FindWholeWords);
+                if (c.isNull())
+                    break;
+                act.w->WebBrowser1->setTextCursor(c);
+                act.w->WebBrowser1->ensureCursorVisible();
+                ++hits;
+            }
+        }
+    }
+    state.counters["hits"] = hits;
+    state.counters["per_step_us"] = benchmark::Counter(double(hits) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FindEveryHit)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Save as Word (0), HTML (1) and text (2): the plain copy built and the file written whole.
+void BM_SaveAs(benchmark::State &state)
+{
+    Library &lib = library();
+    const int32_t verid = lib.bigVerid;
+    if (!lib.ok || verid <= 0) {
+        state.SkipWithError("no version of 3,000 elements");
+        return;
+    }
+    OpenAct act(verid);
+    if (!act.w) {
+        state.SkipWithError("the act did not build");
+        return;
+    }
+    QTemporaryDir dir;
+    const auto format = static_cast<SaveAsFile::Format>(state.range(0));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        act.w->QuickBuild();
+        const QByteArray content = SaveAsFile::Content(format, act.w->WebBrowser2->document(),
+                                                       act.w->WebBrowser2->Document()->bodyInnerHTML(), act.w->Title,
+                                                       QStringLiteral("Варникор"));
+        bytes = content.size();
+        if (!Decl::SaveWholeFile(dir.filePath(QStringLiteral("act")), content)) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["elements"] = lib.bigElements;
+}
+BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
