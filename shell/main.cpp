@@ -43,14 +43,11 @@ int main(int argc, char **argv)
     frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
     DocumentOpener::install();
     DeadlineReminder::install();
-    // Find in page, for every window that shows a page: the one find window, on that page
-    // (Ctrl+F in the info window, the windows that ask the main window for it).
-    auto findInPage = [](HtmlView *view) {
+    // Find in page, for every window that asks the main window for it: the one find window.
+    frmMDIForm::setFindWindow([](HtmlView *view) {
         if (view)
             frmWBFind::ShowFindInDocument(view->Document(), view->window());
-    };
-    frmMain::setFindHook(findInPage);
-    frmMDIForm::setFindWindow(findInPage);
+    });
     // A document window closes, restores and hides its secondary windows through the main window.
     auto &documents = DocumentHooks::instance();
     documents.killChildrenOf = [](VForm *form) {
