@@ -20,6 +20,8 @@ inline constexpr char ListUpdatesPage[] = "ListUpdatesPage";
 inline constexpr char OPT_ARWARNING[] = "OPT_ARWARNING";
 inline constexpr char OPT_Calendar_LEFT[] = "OPT_Calendar_LEFT";
 inline constexpr char OPT_Calendar_TOP[] = "OPT_Calendar_TOP";
+inline constexpr char OPT_DOCVER_LEFT[] = "OPT_DOCVER_LEFT";
+inline constexpr char OPT_DOCVER_TOP[] = "OPT_DOCVER_TOP";
 inline constexpr char OPT_LPView_LEFT[] = "OPT_LPView_LEFT";
 inline constexpr char OPT_LPView_TOP[] = "OPT_LPView_TOP";
 inline constexpr char OPT_MAIN_DEFAULT_TAB[] = "OPT_MAIN_DEFAULT_TAB";
@@ -36,6 +38,12 @@ inline constexpr char OPT_DVView_WidTH[] = "OPT_DVView_WidTH";
 inline constexpr char OPT_DVView_HEIGHT[] = "OPT_DVView_HEIGHT";
 inline constexpr char OPT_DVView_TOP[] = "OPT_DVView_TOP";
 inline constexpr char OPT_DVView_LEFT[] = "OPT_DVView_LEFT";
+
+// Place and size of the references-to window (spelled as stored).
+inline constexpr char ToPrepratki_HEIGHT[] = "ToPrepratki_HEIGHT";
+inline constexpr char ToPrepratki_LEFT[] = "ToPrepratki_LEFT";
+inline constexpr char ToPrepratki_TOP[] = "ToPrepratki_TOP";
+inline constexpr char ToPrepratki_WidTH[] = "ToPrepratki_WidTH";
 inline constexpr char UpdateKeyModulus[] = "UpdateKeyModulus";
 inline constexpr char TXT_ABOUT_CNTDOCS[] = "TXT_ABOUT_CNTDOCS";
 inline constexpr char TXT_ABOUT_TITLE[] = "TXT_ABOUT_TITLE";

@@ -62,8 +62,20 @@ bool VForm::unload()
         sub->deleteLater();
     }
     hide();
-    deleteLater();
+    if (m_holdDelete)
+        m_deletePending = true;
+    else
+        deleteLater();
     return true;
+}
+
+void VForm::holdDeletion(bool hold)
+{
+    m_holdDelete = hold;
+    if (!hold && m_deletePending) {
+        m_deletePending = false;
+        deleteLater();
+    }
 }
 
 void VForm::closeEvent(QCloseEvent *event)

@@ -54,6 +54,10 @@ protected:
     virtual bool onQueryUnload() { return true; }
     // Override: last work before the window goes.
     virtual void onUnload() {}
+    // While held, an unloaded window is hidden but not deleted; releasing the hold deletes
+    // it then (work running in the event loop's yields keeps its window until it stops).
+    void holdDeletion(bool hold);
+    bool deletionPending() const { return m_deletePending; }
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -66,6 +70,8 @@ private:
     Kind m_kind;
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_holdDelete = false;
+    bool m_deletePending = false;
     QPointer<QMdiSubWindow> m_sub;
 };
 

@@ -1,30 +1,224 @@
 #include "frmChenDetails.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QStringList>
-#include <QVBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "RefTreeItems.h"
+#include "ReferenceQueries.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "cDB.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+
+namespace {
+
+cDB *mainDb()
+{
+    return ModStaticOptions::GetOptions().DB();
+}
+
+} // namespace
 
 frmChenDetails::frmChenDetails(QWidget *parent) : VForm(QStringLiteral("frmChenDetails"), VForm::Floating, parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    m_label = new QLabel(this);
-    m_label->setWordWrap(true);
-    layout->addWidget(m_label);
-    resize(420, 300);
+    buildControls();
+}
+
+void frmChenDetails::buildControls()
+{
+    setFixedSize(Twips::toPixels(12435), Twips::toPixels(4560));
+    Label2 = new QLabel(QStringLiteral("История"), this);
+    Label2->move(Twips::toPixels(120), 0);
+    Label2->adjustSize();
+    cboHistory = new QComboBox(this);
+    cboHistory->setGeometry(Twips::rect(120, 240, 5839, 315));
+    Text1 = new QPlainTextEdit(this);
+    Text1->setGeometry(Twips::rect(120, 600, 5839, 3855));
+    Text1->setReadOnly(true);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Label1 = new QLabel(QStringLiteral("Връзки"), this);
+    Label1->move(Twips::toPixels(6240), 0);
+    Label1->adjustSize();
+    tvwPrepratki = new QTreeWidget(this);
+    tvwPrepratki->setHeaderHidden(true);
+    tvwPrepratki->setGeometry(Twips::rect(6077, 240, 6235, 3735));
+    auto button = [this](const QString &text, int left, int width) {
+        auto *b = new QPushButton(text, this);
+        b->setGeometry(Twips::rect(left, 4080, width, 375));
+        return b;
+    };
+    cmdOpen = button(QStringLiteral("Отвори"), 6120, 1215);
+    cmdOpen->setDefault(true);
+    cmdOpen->setEnabled(false);
+    cmdLeft = button(QStringLiteral("<<<"), 8040, 975);
+    cmdLeft->setEnabled(false);
+    cmdRight = button(QStringLiteral(">>>"), 9360, 975);
+    cmdExit = button(QStringLiteral("Изход"), 11040, 1215);
+    for (QPushButton *b : {cmdLeft, cmdRight, cmdExit})
+        b->setAutoDefault(false);
+
+    connect(cboHistory, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            ShowArticleText(cboHistory->itemData(index).toInt());
+    });
+    connect(tvwPrepratki, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { expand(item); });
+    connect(tvwPrepratki, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { cmdOpen->setEnabled(item && item->parent()); });
+    connect(tvwPrepratki, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && item->childCount() == 0)
+            OpenNode(item);
+    });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwPrepratki->currentItem()); });
+    connect(cmdLeft, &QPushButton::clicked, this, [this] { page(-1); });
+    connect(cmdRight, &QPushButton::clicked, this, [this] { page(1); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
 bool frmChenDetails::onLoad()
 {
-    // The two ids are the last two parts; the designation may hold "|" itself.
-    const QStringList parts = sParams.split(QLatin1Char('|'));
-    if (parts.size() >= 3) {
-        m_documentId = parts.at(parts.size() - 1).trimmed().toInt();
-        m_elementId = parts.at(parts.size() - 2).trimmed().toInt();
-        m_designation = parts.mid(0, parts.size() - 2).join(QLatin1Char('|'));
+    oFontDlg().SetToForm(this);
+    setWindowIcon(QIcon());
+    setWindowTitle(QString());
+    cmdOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
+    cmdExit->setText(Texts::Get(SettingKey::TXT_EXIT));
+    cmdRight->setText(QString::number(ReferenceQueries::kPageSize) + QStringLiteral(" >>>"));
+    cmdLeft->setText(QStringLiteral("<<< ") + QString::number(ReferenceQueries::kPageSize));
+    m_offset = 0;
+    m_lawsExpanded = m_otherExpanded = true;
+    if (const auto p = ReferenceQueries::ParseArticleParams(sParams)) {
+        m_valid = true;
+        m_designation = p->designation;
+        m_elementId = p->elementId;
+        m_documentId = p->titleId;
     } else {
-        m_designation = sParams;
+        // A broken link: the text it names, an empty history and no references.
+        m_valid = false;
+        m_designation = sParams.section(QLatin1Char('|'), 0, 0);
+        setWindowTitle(m_designation);
     }
-    setWindowTitle(m_designation);
-    m_label->setText(m_designation);
+    FillHistory();
+    FillTree();
     return true;
+}
+
+void frmChenDetails::FillHistory()
+{
+    cboHistory->clear();
+    Text1->clear();
+    cDB *db = mainDb();
+    if (!m_valid || !db)
+        return;
+    const ReferenceQueries::ArticleHistory h = ReferenceQueries::History(
+        *db, {m_designation, m_elementId, m_documentId}, DateFilter::current());
+    m_table = h.table;
+    m_title = h.title;
+    int current = -1;
+    for (const ReferenceQueries::HistoryItem &item : h.items) {
+        cboHistory->addItem(item.text, item.elementId);
+        if (item.current)
+            current = cboHistory->count() - 1;
+    }
+    cboHistory->setCurrentIndex(current);
+    if (current >= 0)
+        ShowArticleText(m_elementId);
+}
+
+void frmChenDetails::ShowArticleText(int32_t elementId)
+{
+    cDB *db = mainDb();
+    Text1->setPlainText(db ? ReferenceQueries::ArticleText(*db, m_table, elementId) : QString());
+}
+
+void frmChenDetails::FillTree()
+{
+    cDB *db = mainDb();
+    const QString none = Texts::Get(SettingKey::TXT_LINKS2CHLEN_NOLINKS);
+    tvwPrepratki->clear();
+    bool more = false;
+    if (m_valid && db) {
+        setWindowTitle(m_designation + QLatin1Char(' ') + Texts::Get(SettingKey::TXT_OT) + QLatin1Char(' ') + m_title);
+        const DateFilter filter = DateFilter::current();
+        const RefPage acts = ReferenceQueries::ReferringActs(*db, m_documentId, m_offset, filter, m_designation);
+        const RefPage docs = ReferenceQueries::ReferringDocuments(*db, m_documentId, m_offset, filter, m_designation);
+        more = acts.hasNext || docs.hasNext;
+        if (!acts.nodes.empty()) {
+            RefNode laws{QStringLiteral("LAWS"), Texts::Get(SettingKey::TXT_LINKS2CHLEN_FROMLAWS), QString(),
+                         m_lawsExpanded, acts.nodes};
+            RefTreeItems::add(tvwPrepratki, nullptr, laws);
+        }
+        if (!docs.nodes.empty()) {
+            if (tvwPrepratki->topLevelItemCount() > 0)
+                RefTreeItems::add(tvwPrepratki, nullptr, RefNode{QStringLiteral("empty"), QStringLiteral(" "), {}, false, {}});
+            RefNode other{QStringLiteral("OTHER"), Texts::Get(SettingKey::TXT_LINKS2CHLEN_FROMDOCS), QString(),
+                          m_otherExpanded, docs.nodes};
+            RefTreeItems::add(tvwPrepratki, nullptr, other);
+        }
+    }
+    if (tvwPrepratki->topLevelItemCount() == 0)
+        RefTreeItems::add(tvwPrepratki, nullptr, RefNode{QStringLiteral("NONE"), none, QString(), false, {}});
+    cmdRight->setEnabled(more);
+    cmdLeft->setEnabled(m_offset > 0);
+    cmdOpen->setEnabled(false);
+}
+
+void frmChenDetails::page(int step)
+{
+    if (QTreeWidgetItem *laws = RefTreeItems::root(tvwPrepratki, QStringLiteral("LAWS")))
+        m_lawsExpanded = laws->isExpanded();
+    if (QTreeWidgetItem *other = RefTreeItems::root(tvwPrepratki, QStringLiteral("OTHER")))
+        m_otherExpanded = other->isExpanded();
+    m_offset = qMax(0, m_offset + step * ReferenceQueries::kPageSize);
+    FillTree();
+}
+
+void frmChenDetails::expand(QTreeWidgetItem *item)
+{
+    cDB *db = mainDb();
+    if (!db || !m_valid)
+        return;
+    const DateFilter filter = DateFilter::current();
+    const QString sDV = Texts::Get(SettingKey::TXT_DVBR);
+    const QString sOT = Texts::Get(SettingKey::TXT_OT);
+    RefTreeItems::expand(item, [&](const QString &key) -> std::optional<std::vector<RefNode>> {
+        const auto id = ReferenceQueries::keyNumber(key);
+        if (!id)
+            return std::nullopt;
+        if (key.startsWith(u'T'))
+            return ReferenceQueries::ExpandAct(*db, m_documentId, *id, filter, sDV, sOT);
+        return ReferenceQueries::ExpandVersion(*db, m_documentId, *id, filter, m_designation);
+    });
+}
+
+bool frmChenDetails::OpenNode(QTreeWidgetItem *item)
+{
+    cDB *db = mainDb();
+    if (!item || !item->parent() || !db)
+        return false;
+    return RefTreeItems::open(*db, item);
+}
+
+void frmChenDetails::changeEvent(QEvent *event)
+{
+    VForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive && isVisible())
+        unload();
+}
+
+void frmChenDetails::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        unload();
+        return;
+    }
+    VForm::keyPressEvent(event);
 }

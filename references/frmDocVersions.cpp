@@ -1,49 +1,160 @@
 #include "frmDocVersions.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QPushButton>
 
+#include "MainWindow.h"
+#include "ReferenceQueries.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
 #include "cDB.h"
 #include "clsOptions.h"
-#include "ProgramState.h"
-#include "mdCrypting.h"
+#include "frmDocVersionsComp.h"
+
+namespace {
+
+const PlacementKeys &placementKeys()
+{
+    static const PlacementKeys keys{QString::fromLatin1(SettingKey::OPT_DOCVER_TOP),
+                                    QString::fromLatin1(SettingKey::OPT_DOCVER_LEFT), QString(), QString()};
+    return keys;
+}
+
+} // namespace
 
 frmDocVersions::frmDocVersions(QWidget *parent) : VForm(QStringLiteral("frmDocVersions"), VForm::Floating, parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    lstVersions = new QListWidget(this);
-    layout->addWidget(lstVersions);
-    resize(360, 320);
+    buildControls();
+}
+
+void frmDocVersions::buildControls()
+{
+    setWindowTitle(QStringLiteral("История на документ"));
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    setFixedSize(Twips::toPixels(6195), Twips::toPixels(4110));
+    lblDocName = new QLabel(QStringLiteral("История на "), this);
+    lblDocName->setGeometry(Twips::rect(180, 240, 5895, 255));
+    lblDocName->setFont(QFont(QStringLiteral("Arial"), 8));
+    ListView1 = new QListWidget(this);
+    ListView1->setGeometry(Twips::rect(120, 660, 6015, 2835));
+    cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
+    cmdOpen->setGeometry(Twips::rect(240, 3660, 1215, 375));
+    cmdCompare = new QPushButton(QStringLiteral("Сравни"), this);
+    cmdCompare->setGeometry(Twips::rect(1920, 3660, 1215, 375));
+    cmdExit = new QPushButton(QStringLiteral("Отказ"), this);
+    cmdExit->setGeometry(Twips::rect(4800, 3660, 1215, 375));
+    // Open and Compare act on the chosen version: without one they wait.
+    cmdOpen->setEnabled(false);
+    cmdCompare->setEnabled(false);
+
+    connect(ListView1, &QListWidget::currentRowChanged, this, [this](int row) {
+        cmdOpen->setEnabled(row >= 0);
+        cmdCompare->setEnabled(row >= 0);
+    });
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdCompare, &QPushButton::clicked, this, [this] { cmdCompare_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
 }
 
 bool frmDocVersions::onLoad()
 {
-    setWindowTitle(Texts::Get(QStringLiteral("TXT_DOCHISTORY_TITLE")));
     cDB *db = ModStaticOptions::GetOptions().DB();
-    if (!db || dvi <= 0)
+    QString title;
+    std::optional<int32_t> act;
+    if (db && dvi > 0) {
+        if (const auto row = db->GetSingleRow(QStringLiteral("SELECT tt, dti FROM dv LEFT JOIN dt ON dti=dt.id WHERE dv.id =")
+                                                  + QString::number(dvi),
+                                              std::nullopt, true)) {
+            title = (*row)["tt"];
+            dti = (*row)["dti"];
+            act = ReferenceQueries::parseId(dti);
+        }
+    }
+    SetTexts(title);
+    move(Twips::toPixels(6300), Twips::toPixels(1000));
+    WindowPlacement::restore(this, placementKeys());
+    if (!db || !act)
         return true;
-    const auto row = db->GetSingleRow(
-        QStringLiteral("SELECT tt, dti FROM dv LEFT JOIN dt ON dti=dt.id WHERE dv.id =") + QString::number(dvi),
-        std::nullopt, false);
-    if (!row)
-        return true;
-    dti = (*row)[QStringLiteral("dti")];
-    bool ok = false;
-    const int act = dti.toInt(&ok);
-    if (!ok)
-        return true;
-    const ProgramState &ps = ProgramState::instance();
-    auto rs = db->ExecQuery(QStringLiteral("SELECT id, vtd, dv FROM dv WHERE dti = ") + QString::number(act)
-                                + (ps.bIsSetDate ? ps.sLawDateWhere : QString())
-                                + QStringLiteral(" ORDER BY vtd DESC, dv DESC"),
-                            false);
+    const DateFilter filter = DateFilter::current();
+    auto rs = db->ExecQuery(QStringLiteral("SELECT id, vtd, dv FROM dv WHERE dti = ") + QString::number(*act)
+                                + filter.lawWhere() + QStringLiteral(" ORDER BY vtd DESC, dv DESC"),
+                            true);
     if (!rs)
         return true;
+    const QString sDV = Texts::Get(SettingKey::TXT_DVBR);
+    const QString sOT = Texts::Get(SettingKey::TXT_OT);
     for (const cDBRow &r : rs->Rows()) {
-        auto *item = new QListWidgetItem(QStringLiteral("ДВ. ") + r[QStringLiteral("dv")] + QStringLiteral(" от ")
-                                         + mdCrypting::DecodeDate(r[QStringLiteral("vtd")], true));
-        item->setData(Qt::UserRole, r[QStringLiteral("id")].toInt());
-        lstVersions->addItem(item);
+        auto *item = new QListWidgetItem(ReferenceQueries::versionText(sDV, sOT, r["dv"], r["vtd"]));
+        item->setData(Qt::UserRole, r["id"].toInt());
+        ListView1->addItem(item);
     }
     return true;
+}
+
+void frmDocVersions::onUnload()
+{
+    if (isLoaded())
+        WindowPlacement::save(this, placementKeys());
+}
+
+void frmDocVersions::SetTexts(const QString &title)
+{
+    setWindowIcon(QIcon());
+    setWindowTitle(Texts::Get(SettingKey::TXT_DOCHISTORY_TITLE));
+    lblDocName->setText(Texts::Get(SettingKey::TXT_DOCHISTORY_WHICH) + QLatin1Char(' ') + title);
+    cmdCompare->setText(Texts::Get(SettingKey::TXT_DOCHISTORY_COMPARE));
+    cmdOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
+    cmdExit->setText(Texts::Get(SettingKey::TXT_CANCEL));
+}
+
+int32_t frmDocVersions::selectedVersion() const
+{
+    const QListWidgetItem *item = ListView1->currentItem();
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+bool frmDocVersions::cmdOpen_Click()
+{
+    const int32_t id = selectedVersion();
+    MainWindowApi *main = MainWindow::get();
+    if (id <= 0 || !main)
+        return false;
+    main->docNavigate(id, QStringLiteral("V") + QString::number(id), QStringLiteral("1"), QStringLiteral("top"),
+                      QString());
+    return true;
+}
+
+frmDocVersionsComp *frmDocVersions::cmdCompare_Click()
+{
+    const int32_t id = selectedVersion();
+    if (id <= 0)
+        return nullptr;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    QPointer<frmDocVersionsComp> w = new frmDocVersionsComp();
+    w->Rdvi = dvi;
+    w->Ldvi = id;
+    w->load();
+    w->showForm(false);
+    QCoreApplication::processEvents();
+    QGuiApplication::restoreOverrideCursor();
+    if (w)
+        w->cboLeft_Click();
+    return w;
+}
+
+void frmDocVersions::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        unload();
+        return;
+    }
+    VForm::keyPressEvent(event);
 }

@@ -2,79 +2,340 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 
+#include "Decl.h"
+#include "HtmlView.h"
+#include "ReferenceQueries.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "VersionComparison.h"
+#include "WBCustomizer.h"
 #include "cDB.h"
+#include "clsFontDialog.h"
 #include "clsOptions.h"
-#include "ProgramState.h"
-#include "mdCrypting.h"
+
+namespace {
+
+cDB *mainDb()
+{
+    return ModStaticOptions::GetOptions().DB();
+}
+
+int px(int twips)
+{
+    return Twips::toPixels(twips);
+}
+
+} // namespace
+
+// The comparison page as the engine's sink: rows appended as they come, the event loop
+// let run after each, the walk going on while the window is busy and not closing.
+class ComparisonPageSink : public ComparisonSink {
+public:
+    explicit ComparisonPageSink(frmDocVersionsComp *form) : m_form(form) {}
+
+    void begin() override
+    {
+        if (!m_form)
+            return;
+        m_form->SetBusy(true, QString());
+        m_form->emptyPage();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor = true;
+    }
+    void appendRow(const QString &html) override
+    {
+        if (!m_form || !m_form->bInProgress)
+            return;
+        m_form->oWB->Document()->appendBodyHTML(html);
+        ++m_form->m_rows;
+        emit m_form->rowAppended(m_form->m_rows);
+        QCoreApplication::processEvents();
+    }
+    bool goOn() override { return m_form && m_form->bInProgress && !m_form->property("vformGone").toBool(); }
+    void end() override
+    {
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+        m_cursor = false;
+        if (m_form)
+            m_form->SetBusy(false, QString());
+    }
+    ~ComparisonPageSink() override
+    {
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    QPointer<frmDocVersionsComp> m_form;
+    bool m_cursor = false;
+};
 
 frmDocVersionsComp::frmDocVersionsComp(QWidget *parent)
     : VForm(QStringLiteral("frmDocVersionsComp"), VForm::MdiChild, parent)
 {
-    auto *layout = new QHBoxLayout(this);
+    buildControls();
+}
+
+void frmDocVersionsComp::buildControls()
+{
+    setWindowTitle(QStringLiteral("Сравняване на редакции"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    resize(px(11655), px(7170));
+    Label2 = new QLabel(QStringLiteral("Предишна редакция:"), this);
+    Label2->move(px(120), px(165));
+    Label2->adjustSize();
     cboLeft = new QComboBox(this);
+    cboLeft->setGeometry(Twips::rect(2040, 120, 2880, 345));
+    Label1 = new QLabel(QStringLiteral("Текуща редакция:"), this);
+    Label1->move(px(5040), px(165));
+    Label1->adjustSize();
     cboRight = new QComboBox(this);
-    layout->addWidget(cboLeft);
-    layout->addWidget(cboRight);
-    resize(800, 600);
+    cboRight->setGeometry(Twips::rect(6720, 120, 2880, 345));
+    cmdStop = new QPushButton(QStringLiteral("Спри"), this);
+    cmdStop->setGeometry(Twips::rect(9840, 120, 1215, 375));
+    cmdStop->setEnabled(false);
+    auto legend = [this](const QString &text, int left, int width, const QString &colour) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(Twips::rect(left, 600, width, 255));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        if (!colour.isEmpty())
+            l->setStyleSheet(QStringLiteral("color: ") + colour);
+        return l;
+    };
+    lblLegend = legend(QStringLiteral("Легенда:"), 120, 975, QString());
+    lblGreen = legend(QStringLiteral("Зелено = нов текст"), 1200, 2055, QStringLiteral("#008000"));
+    lblRed = legend(QStringLiteral("Червено = премахнат тескт"), 3360, 2895, QStringLiteral("#C00000"));
+    oWB = new HtmlView(this);
+    oWB->setGeometry(Twips::rect(0, 810, 10755, 6390));
+    oWB->setContextMenuPolicy(Qt::NoContextMenu);
+
+    connect(cboLeft, &QComboBox::activated, this, [this] { cboLeft_Click(); });
+    connect(cboRight, &QComboBox::activated, this, [this] { cboRight_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { unload(); });
 }
 
 bool frmDocVersionsComp::onLoad()
 {
-    cDB *db = ModStaticOptions::GetOptions().DB();
-    if (db && Rdvi > 0) {
-        const auto row = db->GetSingleRow(
-            QStringLiteral("SELECT dti,tt,vtd FROM dv LEFT JOIN dt ON dti=dt.id WHERE dv.id=") + QString::number(Rdvi)
-                + QStringLiteral(" ORDER BY vtd DESC"),
-            std::nullopt, false);
+    bLoading = true;
+    oFontDlg().SetToForm(this);
+    for (QLabel *l : {lblLegend, lblGreen, lblRed}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    wbCustomizer = new WBCustomizer(this);
+    wbCustomizer->Attach(oWB);
+    wbCustomizer->SetSwitch(true);
+    wbCustomizer->EnableAccelerator(70, 17, true);  // Ctrl+F
+    wbCustomizer->EnableAccelerator(78, 17, false); // Ctrl+N
+    wbCustomizer->EnableAccelerator(79, 17, false); // Ctrl+O
+    wbCustomizer->EnableAccelerator(116, 0, false); // F5
+    connect(wbCustomizer, &WBCustomizer::OnContextMenu, this, [](bool &cancel) { cancel = true; });
+    connect(wbCustomizer, &WBCustomizer::OnAcceleratorDown, this, [this](int key, int ext, bool &cancel) {
+        if (key == 70 && ext == 16) {
+            cancel = true;
+            FindInPage();
+        }
+    });
+    oWB->Navigate2(Decl::getAppPath(QStringLiteral("HTML/empty.htm")));
+    bInProgress = false;
+    QString title;
+    if (cDB *db = mainDb(); db && Rdvi > 0) {
+        const auto row = db->GetSingleRow(QStringLiteral("SELECT dti,tt,vtd FROM dv LEFT JOIN dt ON dti=dt.id WHERE dv.id=")
+                                              + QString::number(Rdvi) + QStringLiteral(" ORDER BY vtd DESC"),
+                                          std::nullopt, true);
         if (row) {
-            dti = (*row)[QStringLiteral("dti")];
-            setWindowTitle(Texts::Replace(Texts::Get(QStringLiteral("TXT_DOCCOMPARE_TITLE")), QStringLiteral("%s"),
-                                          (*row)[QStringLiteral("tt")]));
+            dti = (*row)["dti"];
+            title = (*row)["tt"];
         }
     }
+    SetTexts(title);
     forceCboReload();
+    bLoading = false;
     return true;
+}
+
+void frmDocVersionsComp::onUnload()
+{
+    // A running walk ends at its next row; the window stays until it has.
+    SetBusy(false, QString());
+    if (m_walking)
+        holdDeletion(true);
+    if (wbCustomizer) {
+        wbCustomizer->Attach(nullptr);
+        delete wbCustomizer;
+        wbCustomizer = nullptr;
+    }
+}
+
+void frmDocVersionsComp::SetTexts(const QString &title)
+{
+    setWindowTitle(Texts::Replace(Texts::Get(SettingKey::TXT_DOCCOMPARE_TITLE), QStringLiteral("%s"), title));
+    auto set = [](QLabel *l, const char *key) {
+        const QString t = Texts::Get(QString::fromLatin1(key));
+        if (!t.isEmpty())
+            l->setText(t);
+    };
+    set(Label2, SettingKey::TXT_DOCCOMPARE_PREV);
+    set(Label1, SettingKey::TXT_DOCCOMPARE_CURV);
+    set(lblLegend, SettingKey::TXT_DOCCOMPARE_LEGEND);
+    set(lblGreen, SettingKey::TXT_DOCCOMPARE_GREEN);
+    set(lblRed, SettingKey::TXT_DOCCOMPARE_RED);
+    for (QLabel *l : {Label2, Label1})
+        l->adjustSize();
+    // The legend labels take the width of their text, side by side.
+    lblLegend->adjustSize();
+    lblGreen->adjustSize();
+    lblRed->adjustSize();
+    lblGreen->move(qMax(px(1200), lblLegend->geometry().right() + px(90)), lblGreen->y());
+    lblRed->move(qMax(px(3360), lblGreen->geometry().right() + px(150)), lblRed->y());
+    const QString stop = Texts::Get(SettingKey::TXT_DOCCOMPARE_STOP);
+    if (!stop.isEmpty())
+        cmdStop->setText(stop);
+}
+
+void frmDocVersionsComp::SetBusy(bool busy, const QString &caption)
+{
+    if (busy == bInProgress)
+        return;
+    bInProgress = busy;
+    const QString text = caption.isEmpty() ? Texts::Get(SettingKey::TXT_DOCCOMPARE_READY) : caption;
+    cmdStop->setEnabled(busy);
+    cboLeft->setEnabled(!busy);
+    cboRight->setEnabled(!busy);
+    cmdStop->setText(busy ? Texts::Get(SettingKey::TXT_DOCCOMPARE_STOP) : text);
+}
+
+void frmDocVersionsComp::FillVersionCombo(QComboBox *combo, const QString &dateLimit, int32_t select)
+{
+    int selected = -1;
+    {
+        const QSignalBlocker block(combo);
+        combo->hide();
+        combo->clear();
+        if (cDB *db = mainDb()) {
+            const DateFilter filter = DateFilter::current();
+            for (const ActVersion &v : VersionComparison::VersionList(*db, dti, dateLimit, filter.lawWhere())) {
+                combo->addItem(QStringLiteral("ДВ. ") + v.dv + QStringLiteral(" от ")
+                                   + ReferenceQueries::displayDate(v.vtd),
+                               QVariant::fromValue<qlonglong>(v.id));
+                if (v.id == select)
+                    selected = combo->count() - 1;
+            }
+        }
+        combo->setCurrentIndex(selected);
+        combo->show();
+    }
+    // A selection made here is a choice, as the user's would be.
+    if (selected >= 0) {
+        if (combo == cboRight)
+            cboRight_Click();
+        else
+            cboLeft_Click();
+    }
+}
+
+QString frmDocVersionsComp::SelectedVersionDate(const QComboBox *combo) const
+{
+    cDB *db = mainDb();
+    if (!db || combo->currentIndex() < 0)
+        return QString();
+    return VersionComparison::VersionDate(*db, combo->currentData().toLongLong());
 }
 
 void frmDocVersionsComp::forceCboReload()
 {
-    cboLeft->clear();
-    cboRight->clear();
-    cDB *db = ModStaticOptions::GetOptions().DB();
-    bool ok = false;
-    const int act = dti.toInt(&ok);
-    if (!db || !ok)
-        return;
-    const ProgramState &ps = ProgramState::instance();
-    auto rs = db->ExecQuery(QStringLiteral("SELECT id, vtd, dv FROM dv WHERE dti=") + QString::number(act)
-                                + (ps.bIsSetDate ? ps.sLawDateWhere : QString()) + QStringLiteral(" ORDER BY vtd DESC"),
-                            false);
-    if (!rs)
-        return;
-    QString rightVtd;
-    for (const cDBRow &r : rs->Rows()) {
-        const int id = r[QStringLiteral("id")].toInt();
-        const QString text = QStringLiteral("ДВ. ") + r[QStringLiteral("dv")] + QStringLiteral(" от ")
-                             + mdCrypting::DecodeDate(r[QStringLiteral("vtd")], true);
-        cboRight->addItem(text, id);
-        if (id == Rdvi) {
-            cboRight->setCurrentIndex(cboRight->count() - 1);
-            rightVtd = r[QStringLiteral("vtd")];
-        }
+    SetBusy(false, QString());
+    FillVersionCombo(cboRight, QStringLiteral("-1"), Rdvi);
+    if (Ldvi != 0)
+        FillVersionCombo(cboLeft, QStringLiteral("-1"), Ldvi);
+    else if (cboRight->currentIndex() < 0) {
+        const QSignalBlocker block(cboLeft);
+        cboLeft->clear();
     }
-    for (const cDBRow &r : rs->Rows()) {
-        const int id = r[QStringLiteral("id")].toInt();
-        if (Ldvi == 0 && !(r[QStringLiteral("vtd")] < rightVtd))
-            continue;
-        cboLeft->addItem(QStringLiteral("ДВ. ") + r[QStringLiteral("dv")] + QStringLiteral(" от ")
-                             + mdCrypting::DecodeDate(r[QStringLiteral("vtd")], true),
-                         id);
-        if (Ldvi != 0 && id == Ldvi)
-            cboLeft->setCurrentIndex(cboLeft->count() - 1);
-    }
-    if (Ldvi == 0)
-        cboLeft->setCurrentIndex(-1);
     QCoreApplication::processEvents();
+}
+
+void frmDocVersionsComp::cboRight_Click()
+{
+    const QString d = SelectedVersionDate(cboRight);
+    // Only the strictly older issues; a right list without a choice leaves the left list empty.
+    {
+        const QSignalBlocker block(cboLeft);
+        cboLeft->clear();
+    }
+    if (cboRight->currentIndex() >= 0)
+        FillVersionCombo(cboLeft, d, -1);
+    emptyPage();
+}
+
+void frmDocVersionsComp::cboLeft_Click()
+{
+    if (bLoading || m_walking)
+        return;
+    if (cboLeft->currentIndex() < 0 || cboRight->currentIndex() < 0) {
+        emptyPage();
+        return;
+    }
+    CompareVersions();
+}
+
+bool frmDocVersionsComp::CompareVersions()
+{
+    cDB *db = mainDb();
+    if (!db)
+        return false;
+    const qint64 left = cboLeft->currentData().toLongLong();
+    const qint64 right = cboRight->currentData().toLongLong();
+    QPointer<frmDocVersionsComp> self(this);
+    VersionComparison engine(*db);
+    ComparisonPageSink sink(this);
+    m_walking = true;
+    const bool ok = engine.CompareVersions(left, right, dti, sink);
+    if (!self)
+        return ok;
+    m_walking = false;
+    holdDeletion(false);
+    return ok;
+}
+
+void frmDocVersionsComp::cmdStop_Click()
+{
+    SetBusy(false, Texts::Get(SettingKey::TXT_DOCCOMPARE_STOPPED));
+    QCoreApplication::processEvents();
+}
+
+void frmDocVersionsComp::emptyPage()
+{
+    m_rows = 0;
+    if (oWB && oWB->Document()->hasBody())
+        oWB->Document()->setBodyInnerHTML(QString());
+}
+
+void frmDocVersionsComp::FindInPage()
+{
+    // Find in page belongs to the find window of the document commands; until it is
+    // there, Ctrl+F is taken and does nothing, as F5, Ctrl+N and Ctrl+O.
+}
+
+void frmDocVersionsComp::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    if (!oWB || isMinimized())
+        return;
+    const int top = px(810);
+    oWB->setGeometry(0, top, qMax(px(60), width()), qMax(px(100), height() - top));
 }

@@ -1,6 +1,115 @@
 #include "frmPrepratki.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "RefTreeItems.h"
+#include "ReferenceQueries.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "cDB.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+
 frmPrepratki::frmPrepratki(QWidget *parent) : VForm(QStringLiteral("frmPrepratki"), VForm::Floating, parent)
 {
-    resize(480, 360);
+    buildControls();
+}
+
+void frmPrepratki::buildControls()
+{
+    setWindowTitle(QStringLiteral("Препратки ОТ документа"));
+    setFixedSize(Twips::toPixels(6855), Twips::toPixels(5085));
+    lbl = new QLabel(QStringLiteral("Препратки ОТ документа"), this);
+    lbl->setGeometry(Twips::rect(180, 180, 6495, 795));
+    lbl->setWordWrap(true);
+    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tvwPrepratki = new QTreeWidget(this);
+    tvwPrepratki->setGeometry(Twips::rect(180, 1200, 6375, 3135));
+    tvwPrepratki->setHeaderHidden(true);
+    cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
+    cmdOpen->setGeometry(Twips::rect(300, 4500, 1335, 435));
+    cmdOpen->setDefault(true);
+    cmdOpen->setEnabled(false);
+    cmdExit = new QPushButton(QStringLiteral("Изход"), this);
+    cmdExit->setGeometry(Twips::rect(5220, 4500, 1335, 435));
+
+    connect(tvwPrepratki, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { NodeClick(item); });
+    connect(tvwPrepratki, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { NodeClick(item); });
+    connect(tvwPrepratki, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { OpenNode(item); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwPrepratki->currentItem()); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+bool frmPrepratki::onLoad()
+{
+    oFontDlg().SetToForm(this);
+    sDV = Texts::Get(SettingKey::TXT_DVBR);
+    sOT = Texts::Get(SettingKey::TXT_OT);
+    cmdOpen->setEnabled(false);
+    tvwPrepratki->clear();
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    if (!db || dvi <= 0)
+        return false;
+    const ReferenceQueries::FromVersion refs = ReferenceQueries::ReferencesFrom(
+        *db, dvi, DateFilter::current(), Texts::Get(SettingKey::TXT_LINKS_FROM_DOC_TOLAWS),
+        Texts::Get(SettingKey::TXT_LINKS_FROM_DOC_TODOCS), Texts::Get(SettingKey::TXT_LINKS_FROM_DOC_NOLINKS));
+    if (!refs.ok)
+        return false;
+    dti = refs.dti;
+    SetTexts(refs.title, refs.issue, ReferenceQueries::displayDate(refs.dateKey));
+    for (const RefNode &root : refs.roots)
+        RefTreeItems::add(tvwPrepratki, nullptr, root);
+    tvwPrepratki->setCurrentItem(nullptr);
+    cmdOpen->setEnabled(false);
+    return true;
+}
+
+void frmPrepratki::SetTexts(const QString &title, const QString &issue, const QString &date)
+{
+    setWindowIcon(QIcon());
+    const QString caption = Texts::Get(SettingKey::TXT_LINKS_FROM_DOC_TITLE) + QLatin1Char(' ') + title
+                            + QStringLiteral(" (") + sDV + issue + QLatin1Char(' ') + sOT + QLatin1Char(' ') + date
+                            + QLatin1Char(')');
+    setWindowTitle(caption);
+    lbl->setText(caption);
+    cmdOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
+    cmdExit->setText(Texts::Get(SettingKey::TXT_EXIT));
+}
+
+void frmPrepratki::NodeClick(QTreeWidgetItem *item)
+{
+    cmdOpen->setEnabled(item && item->parent());
+}
+
+bool frmPrepratki::OpenNode(QTreeWidgetItem *item)
+{
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    if (!item || !item->parent() || !db)
+        return false;
+    return RefTreeItems::open(*db, item);
+}
+
+void frmPrepratki::changeEvent(QEvent *event)
+{
+    VForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive && isVisible())
+        hide();
+}
+
+void frmPrepratki::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        unload();
+        return;
+    }
+    VForm::keyPressEvent(event);
 }

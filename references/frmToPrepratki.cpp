@@ -1,6 +1,273 @@
 #include "frmToPrepratki.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "DocLookups.h"
+#include "RefTreeItems.h"
+#include "ReferenceQueries.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
+#include "cDB.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+
+namespace {
+
+const PlacementKeys &placementKeys()
+{
+    static const PlacementKeys keys{QString::fromLatin1(SettingKey::ToPrepratki_TOP),
+                                    QString::fromLatin1(SettingKey::ToPrepratki_LEFT),
+                                    QString::fromLatin1(SettingKey::ToPrepratki_WidTH),
+                                    QString::fromLatin1(SettingKey::ToPrepratki_HEIGHT)};
+    return keys;
+}
+
+cDB *mainDb()
+{
+    return ModStaticOptions::GetOptions().DB();
+}
+
+} // namespace
+
 frmToPrepratki::frmToPrepratki(QWidget *parent) : VForm(QStringLiteral("frmToPrepratki"), VForm::Floating, parent)
 {
-    resize(480, 360);
+    buildControls();
+}
+
+void frmToPrepratki::buildControls()
+{
+    setWindowTitle(QStringLiteral("Препратки КЪМ документа"));
+    setMinimumSize(Twips::toPixels(5000), Twips::toPixels(3000));
+    resize(Twips::toPixels(10905), Twips::toPixels(6015));
+    auto button = [this](const QString &text, int left, int top, int width) {
+        auto *b = new QPushButton(text, this);
+        b->setGeometry(Twips::rect(left, top, width, 375));
+        b->setAutoDefault(false);
+        return b;
+    };
+    lblFromLaw = new QLabel(QStringLiteral("Препратки от актове"), this);
+    lblFromLaw->move(Twips::toPixels(240), Twips::toPixels(60));
+    lblFromLaw->adjustSize();
+    tvwLawPrepratki = new QTreeWidget(this);
+    tvwLawPrepratki->setHeaderHidden(true);
+    tvwLawPrepratki->setGeometry(Twips::rect(180, 360, 10575, 1815));
+    cmdLawLeft = button(QStringLiteral("<<"), 240, 2280, 975);
+    cmdLawOpen = button(QStringLiteral("Отвори"), 4920, 2280, 1215);
+    cmdLawRight = button(QStringLiteral(">>"), 9720, 2280, 975);
+    lblFromDoc = new QLabel(QStringLiteral("Препратки от други документи"), this);
+    lblFromDoc->move(Twips::toPixels(240), Twips::toPixels(2820));
+    lblFromDoc->adjustSize();
+    tvwDocPrepratki = new QTreeWidget(this);
+    tvwDocPrepratki->setHeaderHidden(true);
+    tvwDocPrepratki->setGeometry(Twips::rect(180, 3120, 10575, 1815));
+    cmdDocLeft = button(QStringLiteral("<<"), 240, 5040, 975);
+    cmdDocOpen = button(QStringLiteral("Отвори"), 4920, 5040, 1215);
+    cmdDocRight = button(QStringLiteral(">>"), 9720, 5040, 975);
+    cmdExit = button(QStringLiteral("Изход"), 4920, 5520, 1215);
+    cmdLawLeft->setEnabled(false);
+    cmdLawOpen->setEnabled(false);
+    cmdDocLeft->setEnabled(false);
+
+    tvwLawPrepratki->installEventFilter(this);
+    tvwDocPrepratki->installEventFilter(this);
+    for (QTreeWidget *tree : {tvwLawPrepratki, tvwDocPrepratki}) {
+        connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { expand(item); });
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+            if (item && item->childCount() == 0)
+                OpenNode(item);
+        });
+    }
+    connect(tvwLawPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdLawOpen->setEnabled(true); });
+    connect(tvwDocPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdDocOpen->setEnabled(true); });
+    connect(cmdLawOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwLawPrepratki->currentItem()); });
+    connect(cmdDocOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwDocPrepratki->currentItem()); });
+    connect(cmdLawLeft, &QPushButton::clicked, this, [this] { page(1, -1); });
+    connect(cmdLawRight, &QPushButton::clicked, this, [this] { page(1, 1); });
+    connect(cmdDocLeft, &QPushButton::clicked, this, [this] { page(2, -1); });
+    connect(cmdDocRight, &QPushButton::clicked, this, [this] { page(2, 1); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+bool frmToPrepratki::onLoad()
+{
+    oFontDlg().SetToForm(this);
+    const QString sDV = Texts::Get(SettingKey::TXT_DVBR);
+    const QString sOT = Texts::Get(SettingKey::TXT_OT);
+    cmdLawOpen->setEnabled(false);
+    cmdDocOpen->setEnabled(false);
+    cDB *db = mainDb();
+    if (!db || dvi <= 0)
+        return false;
+    const auto title = ReferenceQueries::parseId(DocLookups::GetDocTitidByVerid(*db, dvi));
+    if (!title || *title <= 0)
+        return false;
+    dti = *title;
+    const auto act = db->GetSingleRow(QStringLiteral("SELECT tt, tid FROM dt WHERE id=") + QString::number(dti),
+                                      std::nullopt, true);
+    if (act)
+        sDocTitle = (*act)["tt"];
+    const auto version = db->GetSingleRow(QStringLiteral("SELECT dv, vtd FROM dv WHERE id=") + QString::number(dvi),
+                                          std::nullopt, true);
+    // The issue number as stored: a damaged one is shown as it is, not a reason to fail.
+    const QString issue = version ? (*version)["dv"] : QString();
+    const QString date = version ? ReferenceQueries::displayDate((*version)["vtd"]) : QString();
+    setWindowIcon(QIcon());
+    setWindowTitle(Texts::Get(SettingKey::TXT_LINKS_TO_DOC_TITLE) + QLatin1Char(' ') + sDocTitle + QStringLiteral(" (")
+                   + sDV + QLatin1Char(' ') + issue + QLatin1Char(' ') + sOT + QLatin1Char(' ') + date
+                   + QLatin1Char(')'));
+    cmdLawOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
+    cmdDocOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
+    cmdExit->setText(Texts::Get(SettingKey::TXT_EXIT));
+    const QString next = QString::number(ReferenceQueries::kPageSize) + QStringLiteral(" >>>");
+    const QString previous = QStringLiteral("<<< ") + QString::number(ReferenceQueries::kPageSize);
+    cmdLawRight->setText(next);
+    cmdDocRight->setText(next);
+    cmdLawLeft->setText(previous);
+    cmdDocLeft->setText(previous);
+    m_lawOffset = 0;
+    m_docOffset = 0;
+
+    WindowPlacement::restore(this, placementKeys());
+    // The top of a stored place is kept within reach of the title bar.
+    const int maxTop = Twips::toPixels(2000);
+    if (y() > maxTop && testAttribute(Qt::WA_Moved))
+        move(x(), maxTop);
+    FillTrees(0);
+    return true;
+}
+
+void frmToPrepratki::onUnload()
+{
+    if (isLoaded())
+        WindowPlacement::save(this, placementKeys());
+}
+
+void frmToPrepratki::FillTrees(int which)
+{
+    cDB *db = mainDb();
+    if (!db)
+        return;
+    const DateFilter filter = DateFilter::current();
+    const QString none = Texts::Get(SettingKey::TXT_LINKS2CHLEN_NOLINKS);
+    auto fill = [&](QTreeWidget *tree, const RefPage &p, QPushButton *right, QPushButton *left, int offset) {
+        tree->clear();
+        for (const RefNode &n : p.nodes)
+            RefTreeItems::add(tree, nullptr, n);
+        if (tree->topLevelItemCount() == 0)
+            RefTreeItems::add(tree, nullptr, RefNode{QStringLiteral("NONE"), none, QString(), false, {}});
+        right->setEnabled(p.hasNext);
+        left->setEnabled(offset > 0);
+    };
+    if (which == 0 || which == 1)
+        fill(tvwLawPrepratki, ReferenceQueries::ReferringActs(*db, dti, m_lawOffset, filter), cmdLawRight, cmdLawLeft,
+             m_lawOffset);
+    if (which == 0 || which == 2)
+        fill(tvwDocPrepratki, ReferenceQueries::ReferringDocuments(*db, dti, m_docOffset, filter), cmdDocRight,
+             cmdDocLeft, m_docOffset);
+}
+
+void frmToPrepratki::page(int which, int step)
+{
+    int &offset = which == 1 ? m_lawOffset : m_docOffset;
+    offset = qMax(0, offset + step * ReferenceQueries::kPageSize);
+    FillTrees(which);
+}
+
+void frmToPrepratki::expand(QTreeWidgetItem *item)
+{
+    cDB *db = mainDb();
+    if (!db)
+        return;
+    const DateFilter filter = DateFilter::current();
+    const QString sDV = Texts::Get(SettingKey::TXT_DVBR);
+    const QString sOT = Texts::Get(SettingKey::TXT_OT);
+    RefTreeItems::expand(item, [&](const QString &key) -> std::optional<std::vector<RefNode>> {
+        const auto id = ReferenceQueries::keyNumber(key);
+        if (!id)
+            return std::nullopt;
+        if (key.startsWith(u'T'))
+            return ReferenceQueries::ExpandAct(*db, dti, *id, filter, sDV, sOT);
+        return ReferenceQueries::ExpandVersion(*db, dti, *id, filter);
+    });
+}
+
+bool frmToPrepratki::OpenNode(QTreeWidgetItem *item)
+{
+    cDB *db = mainDb();
+    if (!item || !db)
+        return false;
+    return RefTreeItems::open(*db, item);
+}
+
+bool frmToPrepratki::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // The list that has the focus owns Enter and its Open button.
+        if (watched == tvwLawPrepratki) {
+            cmdLawOpen->setDefault(true);
+            cmdDocOpen->setDefault(false);
+            cmdDocOpen->setEnabled(false);
+        } else if (watched == tvwDocPrepratki) {
+            cmdDocOpen->setDefault(true);
+            cmdDocOpen->setEnabled(true);
+            cmdLawOpen->setDefault(false);
+            cmdLawOpen->setEnabled(false);
+        }
+    }
+    return VForm::eventFilter(watched, event);
+}
+
+void frmToPrepratki::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    layoutControls();
+}
+
+void frmToPrepratki::layoutControls()
+{
+    if (isMinimized())
+        return;
+    auto px = [](int twips) { return Twips::toPixels(twips); };
+    const int w = width(), h = height();
+    const int treeW = qMax(1, w - px(400));
+    const int treeH = qMax(1, (h - 2 * cmdLawRight->height() - cmdExit->height() - 2 * lblFromLaw->height() - px(1240)) / 2);
+    tvwLawPrepratki->resize(treeW, treeH);
+    tvwDocPrepratki->resize(treeW, treeH);
+    const int lawButtons = tvwLawPrepratki->y() + treeH + px(60);
+    cmdLawRight->move(tvwLawPrepratki->x() + treeW - cmdLawRight->width(), lawButtons);
+    cmdLawLeft->move(cmdLawLeft->x(), lawButtons);
+    cmdLawOpen->move((w - cmdLawOpen->width()) / 2, lawButtons);
+    lblFromDoc->move(lblFromDoc->x(), lawButtons + cmdLawOpen->height() + px(120));
+    tvwDocPrepratki->move(tvwDocPrepratki->x(), lblFromDoc->y() + lblFromDoc->height() + px(60));
+    const int docButtons = tvwDocPrepratki->y() + treeH + px(60);
+    cmdDocRight->move(tvwDocPrepratki->x() + treeW - cmdDocRight->width(), docButtons);
+    cmdDocLeft->move(cmdDocLeft->x(), docButtons);
+    cmdDocOpen->move(cmdLawOpen->x(), docButtons);
+    cmdExit->move(cmdLawOpen->x(), docButtons + cmdDocOpen->height() + px(120));
+}
+
+void frmToPrepratki::changeEvent(QEvent *event)
+{
+    VForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_wasActive = true;
+    else if (m_wasActive && isVisible())
+        hide();
+}
+
+void frmToPrepratki::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        unload();
+        return;
+    }
+    VForm::keyPressEvent(event);
 }

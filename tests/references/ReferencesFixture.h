@@ -1,0 +1,171 @@
+#pragma once
+
+// The demo library in a temporary program folder, an MDI area of the test's own and a
+// main window that records what the windows ask the document opener to open.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QMdiArea>
+#include <QTreeWidget>
+
+#include <vector>
+
+#include "Clock.h"
+#include "DocumentHooks.h"
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "ReferenceQueries.h"
+#include "RefTreeItems.h"
+#include "TestHome.h"
+#include "VForm.h"
+#include "cDB.h"
+#include "clsOptions.h"
+#include "frmDocument.h"
+
+class RecordingMainWindow : public MainWindowApi {
+public:
+    std::vector<OpenArgs> opened;
+    QMdiArea *mdi = nullptr;
+    VForm *active = nullptr;
+
+    QWidget *widget() override { return mdi; }
+    QMdiArea *area() override { return mdi; }
+    QString panelText(int) const override { return QString(); }
+    void setPanelText(int, const QString &) override {}
+    QPushButton *navigationButton(int) override { return nullptr; }
+    VForm *activeDocument() override { return active; }
+    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
+                    const QString &sKeyword) override
+    {
+        opened.push_back({lid, sTag, sType, hash, sKeyword});
+        return 1;
+    }
+    void runCommand(Menu, int) override {}
+    void setProfile(bool) override {}
+    void setSluchaj(bool) override {}
+    void setMainToBottom(bool) override {}
+    void closeSplash() override {}
+    void exitProgram() override {}
+};
+
+inline void flushWindows()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class ReferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setToday(QDate(2026, 12, 31));
+        Clock::setIntervalScale(0);
+        ModStaticOptions::Release();
+        ProgramState::instance().reset();
+        frmDocument::setDatabases(nullptr, nullptr);
+        DocumentHooks::instance() = DocumentHooks();
+        area = new QMdiArea();
+        area->resize(1100, 800);
+        VForm::setMainArea(area, area);
+        main.mdi = area;
+        MainWindow::set(&main);
+    }
+    void TearDown() override
+    {
+        for (VForm *w : FormRegistry::snapshot())
+            w->unload();
+        flushWindows();
+        MainWindow::set(nullptr);
+        VForm::setMainArea(nullptr, nullptr);
+        delete area;
+        frmDocument::setDatabases(nullptr, nullptr);
+        DocumentHooks::instance() = DocumentHooks();
+        ProgramState::instance().reset();
+        ModStaticOptions::Release();
+        Clock::setToday(QDate());
+        Clock::setIntervalScale(1);
+    }
+
+    cDB &db() { return *ModStaticOptions::GetOptions().DB(); }
+    void exec(const QString &sql)
+    {
+        ASSERT_TRUE(db().ExecNonQuery(sql, false)) << db().LastDBError().toStdString();
+    }
+    QString text(const char *key) { return Texts::Get(QString::fromLatin1(key)); }
+
+    // 45 acts (dt 501-545, one version each, 6001-6045) whose "Чл. 1" refers to article
+    // "Чл. 1" of act 7, which nothing else refers to.
+    void addReferringActs(int count = 45)
+    {
+        QString sql;
+        for (int i = 1; i <= count; ++i) {
+            const QString n = QString::number(i).rightJustified(2, u'0');
+            sql += QStringLiteral("INSERT INTO dt VALUES(%1,'Акт %2','','','c1td1',%3,1,'1');"
+                                  "INSERT INTO dv VALUES(%3,%1,%4,'c1td1','New');"
+                                  "INSERT INTO de1 VALUES(%5,%1,'Чл. 1','Предмет','текст %4','5');"
+                                  "INSERT INTO ds1 VALUES(%6,%3,%5,0);"
+                                  "INSERT INTO el VALUES(%7,1,%5,'чл. 1',7,'Чл. 1','N');")
+                       .arg(500 + i)
+                       .arg(n)
+                       .arg(6000 + i)
+                       .arg(i)
+                       .arg(70000 + i)
+                       .arg(90000 + i)
+                       .arg(1000 + i);
+        }
+        exec(sql);
+    }
+
+    TestHome home{TestHome::Demo};
+    QMdiArea *area = nullptr;
+    RecordingMainWindow main;
+};
+
+// The tree as "key text" lines, children indented by two blanks; placeholders as "…".
+inline QStringList dump(const QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item, int depth) {
+        const QString key = RefTreeItems::key(item);
+        out << QString(depth * 2, u' ') + (key.isEmpty() ? QStringLiteral("…") : key + QLatin1Char(' ') + item->text(0));
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return out;
+}
+
+inline QStringList rootKeys(const QTreeWidget *tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << RefTreeItems::key(tree->topLevelItem(i));
+    return out;
+}
+
+inline QTreeWidgetItem *findItem(const QTreeWidget *tree, const QString &key)
+{
+    std::function<QTreeWidgetItem *(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) -> QTreeWidgetItem * {
+        if (RefTreeItems::key(item) == key)
+            return item;
+        for (int i = 0; i < item->childCount(); ++i)
+            if (QTreeWidgetItem *f = walk(item->child(i)))
+                return f;
+        return nullptr;
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem *f = walk(tree->topLevelItem(i)))
+            return f;
+    return nullptr;
+}
+
+inline std::ostream &operator<<(std::ostream &os, const OpenArgs &a)
+{
+    return os << a.lid << ", " << a.sTag.toStdString() << ", " << a.sType.toStdString() << ", "
+              << a.hash.toStdString() << ", \"" << a.sKeyword.toStdString() << "\"";
+}
