@@ -11,6 +11,7 @@
 
 #include "Decl.h"
 #include "HtmlView.h"
+#include "MainWindow.h"
 #include "ReferenceQueries.h"
 #include "SettingKeys.h"
 #include "Twips.h"
@@ -327,8 +328,8 @@ void frmDocVersionsComp::emptyPage()
 
 void frmDocVersionsComp::FindInPage()
 {
-    // Find in page belongs to the find window of the document commands; until it is
-    // there, Ctrl+F is taken and does nothing, as F5, Ctrl+N and Ctrl+O.
+    if (MainWindowApi *main = MainWindow::get())
+        main->showFindInDocument(oWB);
 }
 
 void frmDocVersionsComp::resizeEvent(QResizeEvent *event)

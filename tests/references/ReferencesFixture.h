@@ -48,6 +48,8 @@ public:
     void setMainToBottom(bool) override {}
     void closeSplash() override {}
     void exitProgram() override {}
+    void showFindInDocument(HtmlView *view) override { findOn = view; }
+    HtmlView *findOn = nullptr;
 };
 
 inline void flushWindows()

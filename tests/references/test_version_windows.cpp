@@ -1,6 +1,7 @@
 #include "ReferencesFixture.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -295,6 +296,19 @@ TEST_F(ReferencesTest, TheLinksCommandsActOnTheActiveActVersionOnly)
     for (const char *cls : {"frmDocVersions", "frmPrepratki", "frmToPrepratki", "frmDocVersionsComp"})
         EXPECT_NE(FormRegistry::findByTag(QString::fromLatin1(cls), QStringLiteral("V1003")), nullptr) << cls;
     main.active = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReferencesTest, CtrlFOnTheComparisonPageOpensFindInPage)
+{
+    frmDocVersionsComp *w = fromLinksMenu();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+    QCoreApplication::sendEvent(w->oWB, &press);
+    EXPECT_EQ(main.findOn, w->oWB);
 }
 
 } // namespace
