@@ -18,6 +18,7 @@
 #include "ToolbarPictures.h"
 #include "WindowArrangement.h"
 #include "clsOptions.h"
+#include "LinksCommands.h"
 #include "frmDocVersions.h"
 #include "frmDocVersionsComp.h"
 #include "frmDocument.h"
@@ -55,14 +56,6 @@ private:
 bool isInfoWindow(const VForm *w)
 {
     return w && w->className() == QLatin1String("frmMain");
-}
-
-// The number after the first character of a document key; false when there is none.
-bool keyId(const QString &key, int32_t &id)
-{
-    bool ok = false;
-    id = key.mid(1).toInt(&ok);
-    return ok && key.size() > 1;
 }
 
 // The number a text begins with (blanks skipped), 0 when it begins with none.
@@ -419,90 +412,13 @@ void frmMDIForm::mnuLinks_Click(int Index)
     frmDocument *doc = activeDocumentForm();
     if (!doc)
         return;
+    // The references folder's commands: each acts on an act version only.
     const QString key = doc->Tag;
-    int32_t id = 0;
-    if (!keyId(key, id))
-        return;
     switch (Index) {
-    case 0: {
-        if (!key.startsWith(QLatin1Char('V')))
-            return;
-        // A comparison window of the same act is reused, whatever version it showed.
-        const QString act = frmDocument::GetDocTitidByVerid(id);
-        frmDocVersionsComp *comp = nullptr;
-        for (VForm *w : FormRegistry::byClass(QStringLiteral("frmDocVersionsComp"))) {
-            auto *c = qobject_cast<frmDocVersionsComp *>(w);
-            if (c && c->dti == act) {
-                comp = c;
-                break;
-            }
-        }
-        QPointer<frmDocVersionsComp> target = comp;
-        if (!comp) {
-            target = new frmDocVersionsComp;
-            target->Rdvi = id;
-            target->Ldvi = 0;
-            if (!target->load() || !target)
-                return;
-        } else {
-            target->Rdvi = id;
-            target->Ldvi = 0;
-            target->forceCboReload();
-        }
-        if (!target)
-            return;
-        target->Tag = key;
-        target->showForm(false);
-        target->focusForm();
-        return;
-    }
-    case 1:
-    case 2: {
-        const QString cls = Index == 1 ? QStringLiteral("frmToPrepratki") : QStringLiteral("frmPrepratki");
-        QPointer<VForm> target;
-        for (VForm *w : FormRegistry::byClass(cls)) {
-            auto *to = qobject_cast<frmToPrepratki *>(w);
-            auto *from = qobject_cast<frmPrepratki *>(w);
-            if ((Index == 1 && to && to->dvi == id) || (Index == 2 && from && from->dvi == id)) {
-                target = w;
-                break;
-            }
-        }
-        if (target) {
-            target->Tag = key;
-        } else {
-            if (Index == 1) {
-                auto *f = new frmToPrepratki;
-                f->dvi = id;
-                target = f;
-            } else {
-                auto *f = new frmPrepratki;
-                f->dvi = id;
-                target = f;
-            }
-            target->Tag = key;
-            if (!target->load() || !target)
-                return;
-        }
-        target->showForm(false);
-        target->focusForm();
-        return;
-    }
-    case 3: {
-        QPointer<VForm> target = FormRegistry::findByTag(QStringLiteral("frmDocVersions"), key);
-        if (!target) {
-            auto *f = new frmDocVersions;
-            f->dvi = id;
-            target = f;
-            target->Tag = key;
-            if (!target->load() || !target)
-                return;
-        }
-        target->Tag = key;
-        target->showForm(false);
-        target->focusForm();
-        return;
-    }
+    case 0: LinksCommands::openComparisonFor(key); break;
+    case 1: LinksCommands::openReferencesToFor(key); break;
+    case 2: LinksCommands::openReferencesFromFor(key); break;
+    case 3: LinksCommands::openHistoryFor(key); break;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "WordDiff.h"
 #include "cDB.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -218,6 +218,7 @@ BENCHMARK(BM_LargestActNewestVersions)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    bench::offscreenUnlessSet();
+    QApplication app(argc, argv);
     return bench::runBenchmarks(argc, argv);
 }
