@@ -2,7 +2,11 @@
 
 #include "DocLookups.h"
 #include "MainWindow.h"
+#include "VForm.h"
 #include "cDB.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace RefTreeItems {
 
@@ -92,6 +96,22 @@ bool open(cDB &db, const QTreeWidgetItem *item)
         return false;
     main->docNavigate(args->lid, args->sTag, args->sType, args->hash, args->sKeyword);
     return true;
+}
+
+void centreOnMain(QWidget *window)
+{
+    if (!window || window->testAttribute(Qt::WA_Moved))
+        return;
+    QRect over;
+    if (QWidget *main = VForm::mainWindow(); main && main->isVisible())
+        over = QRect(main->mapToGlobal(QPoint(0, 0)), main->size());
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isEmpty())
+        return;
+    QRect r(QPoint(0, 0), window->frameSize().isEmpty() ? window->size() : window->frameSize());
+    r.moveCenter(over.center());
+    window->move(qMax(over.left(), r.left()), qMax(over.top(), r.top()));
 }
 
 } // namespace RefTreeItems

@@ -44,4 +44,7 @@ std::optional<OpenArgs> openArgs(cDB &db, const QTreeWidgetItem *item);
 // Opens the entry through MainWindow::get()->docNavigate; false when nothing was opened.
 bool open(cDB &db, const QTreeWidgetItem *item);
 
+// Centres a floating window over the main window (or the screen) when it has no place yet.
+void centreOnMain(QWidget *window);
+
 } // namespace RefTreeItems

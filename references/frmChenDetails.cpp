@@ -222,3 +222,10 @@ void frmChenDetails::keyPressEvent(QKeyEvent *event)
     }
     VForm::keyPressEvent(event);
 }
+
+void frmChenDetails::showEvent(QShowEvent *event)
+{
+    // Without a place of its own the window opens over the middle of the main window.
+    RefTreeItems::centreOnMain(this);
+    VForm::showEvent(event);
+}

@@ -51,6 +51,7 @@ public:
 protected:
     bool onLoad() override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

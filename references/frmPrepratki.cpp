@@ -113,3 +113,10 @@ void frmPrepratki::keyPressEvent(QKeyEvent *event)
     }
     VForm::keyPressEvent(event);
 }
+
+void frmPrepratki::showEvent(QShowEvent *event)
+{
+    // Without a place of its own the window opens over the middle of the main window.
+    RefTreeItems::centreOnMain(this);
+    VForm::showEvent(event);
+}

@@ -271,3 +271,10 @@ void frmToPrepratki::keyPressEvent(QKeyEvent *event)
     }
     VForm::keyPressEvent(event);
 }
+
+void frmToPrepratki::showEvent(QShowEvent *event)
+{
+    // Without a place of its own the window opens over the middle of the main window.
+    RefTreeItems::centreOnMain(this);
+    VForm::showEvent(event);
+}
