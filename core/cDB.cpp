@@ -77,10 +77,24 @@ void cDB::CloseDB()
     openConnections().removeAll(this);
 }
 
+bool cDB::BindInterrupt()
+{
+    return EngineLibrary::Bind(EngineLibrary::api().sqlite_interrupt, "sqlite_interrupt", nullptr);
+}
+
+void cDB::Interrupt()
+{
+    auto *fn = EngineLibrary::api().sqlite_interrupt;
+    const int32_t handle = DB_Handle;
+    if (fn && handle != 0)
+        fn(handle);
+}
+
 void cDB::OpenDB(const QString &FileName)
 {
     if (DB_Handle != 0)
         CloseDB();
+    m_fileName = FileName;
     auto &api = EngineLibrary::api();
     QString message;
     int32_t handle = 0;
@@ -126,7 +140,9 @@ bool cDB::run(const QString &SQL, RawResult &out)
     qvl_bstr err = nullptr;
     const QByteArray sql = SQL.toUtf8();
     out.array = api.qvl_sqlite_get_table(DB_Handle, sql.constData(), &err);
-    out.rows = api.qvl_number_of_rows_from_last_call();
+    // The array carries its own row count (plus the row of names); the library's
+    // last-call count is shared by every thread, so it is read only without an array.
+    out.rows = out.array ? static_cast<int32_t>(out.array->cElements[0]) - 1 : api.qvl_number_of_rows_from_last_call();
     if (err) {
         out.error = fromBstrBytes(err);
         if (out.error.isEmpty())

@@ -43,6 +43,14 @@ public:
 
     void CloseDB();
     void OpenDB(const QString &FileName);
+    // The file last given to OpenDB ("" before).
+    QString FileName() const { return m_fileName; }
+    // Makes the statement running on this connection stop with an error as soon as it
+    // can. The one member that may be called from another thread than the one running
+    // the statement; the entry point must have been bound first (BindInterrupt, on the
+    // thread that owns the connection).
+    void Interrupt();
+    static bool BindInterrupt();
 
     // The first cell of the first row of SQL & " LIMIT 1"; DefaultValue when there is
     // no row or the query failed; an empty QVariant for a NULL cell or no connection.
@@ -65,6 +73,7 @@ private:
     void fail(const QString &SQL, const QString &message, bool raise, bool truncate);
 
     bool m_readOnly = true;
+    QString m_fileName;
     QString m_lastError;
     std::unique_ptr<cTransaction> m_transaction;
 };

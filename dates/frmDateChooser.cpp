@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "ProgramState.h"
+#include "SettingKeys.h"
 #include "Twips.h"
 #include "clsOptions.h"
 
@@ -35,8 +36,9 @@ QPoint dragStep(QPoint window, QPoint screen, QPoint pointer, QPoint start)
 
 namespace {
 
-const char *const kMonthKeys[12] = {"TXT_JAN", "TXT_FEB", "TXT_MAR", "TXT_APR", "TXT_MY",  "TXT_JUN",
-                                    "TXT_JUL", "TXT_AUG", "TXT_SEP", "TXT_OCT", "TXT_NOV", "TXT_DEC"};
+const char *const kMonthKeys[12] = {SettingKey::TXT_JAN, SettingKey::TXT_FEB, SettingKey::TXT_MAR, SettingKey::TXT_APR,
+                                    SettingKey::TXT_MY,  SettingKey::TXT_JUN, SettingKey::TXT_JUL, SettingKey::TXT_AUG,
+                                    SettingKey::TXT_SEP, SettingKey::TXT_OCT, SettingKey::TXT_NOV, SettingKey::TXT_DEC};
 
 // Today's year and month as the main window holds them (the clock before its load).
 int thisYear()

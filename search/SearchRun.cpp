@@ -1,0 +1,195 @@
+#include "SearchRun.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "ProgramState.h"
+#include "cDB.h"
+#include "mdCrypting.h"
+
+namespace SearchRun {
+
+namespace {
+
+// What the worker and the waiting thread share.
+struct Shared {
+    std::mutex mutex;
+    cDB *active = nullptr;   // the worker's connection while its statement runs
+    std::atomic<bool> done{false};
+    std::unique_ptr<cRecordSet> rows;
+    QString error;
+};
+
+} // namespace
+
+Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopRequested)
+{
+    Outcome out;
+    QElapsedTimer timer;
+    timer.start();
+    const QString file = db.FileName();
+    if (file.isEmpty() || file == QLatin1String(":memory:") || !QFileInfo::exists(file) || db.DB_Handle == 0) {
+        out.rows = db.ExecQuery(sql, false);
+        out.statementMs = timer.elapsed();
+        out.status = out.rows ? Status::Done : Status::Failed;
+        if (!out.rows)
+            out.error = db.LastDBError();
+        return out;
+    }
+    // Every entry point the worker uses is bound here first, on this thread.
+    cDB::BindInterrupt();
+    db.GetSingleValue(QStringLiteral("SELECT 1"), QVariant(), false);
+
+    auto shared = std::make_shared<Shared>();
+    std::thread worker([shared, file, sql] {
+        cDB own;
+        own.OpenDB(file);
+        if (own.DB_Handle == 0) {
+            shared->error = own.LastDBError();
+        } else {
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->active = &own;
+            }
+            shared->rows = own.ExecQuery(sql, false);
+            {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->active = nullptr;
+            }
+            if (!shared->rows)
+                shared->error = own.LastDBError();
+            own.CloseDB();
+        }
+        shared->done = true;
+    });
+
+    bool stopped = false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (shared->done) {
+            loop.quit();
+            return;
+        }
+        if (!stopped && stopRequested && stopRequested()) {
+            stopped = true;
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->active)
+                shared->active->Interrupt();
+        }
+    });
+    poll.start();
+    if (!shared->done)
+        loop.exec();
+    worker.join();
+    out.statementMs = timer.elapsed();
+    if (stopped) {
+        out.status = Status::Stopped;
+        return out;
+    }
+    out.rows = std::move(shared->rows);
+    out.status = out.rows ? Status::Done : Status::Failed;
+    out.error = shared->error;
+    return out;
+}
+
+SearchHit hitFromRow(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
+                     const QString &dt, const QString &tp)
+{
+    const QString date = ProgramState::getRightDate(mdCrypting::DecodeDate(dt, false));
+    SearchHit h;
+    h.tag = tp;
+    if (tp == QLatin1String("1")) {
+        h.key = QLatin1Char('V') + docid;
+        h.text = tt + QStringLiteral("  ( ДВ. ") + dv + QStringLiteral(" от ") + date + QStringLiteral(" )");
+    } else {
+        h.key = (tp == QLatin1String("7") ? QStringLiteral("F") + dv : QStringLiteral("D") + titid);
+        h.text = tt + QStringLiteral("  ( ") + date + QStringLiteral(" )");
+    }
+    return h;
+}
+
+bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::function<bool()> &stopRequested, int every)
+{
+    const cRows &all = rows.Rows();
+    hits.clear();
+    hits.reserve(all.Count());
+    int n = 0;
+    for (const cDBRow &row : all) {
+        const cItems &it = row.Items();
+        hits.append(hitFromRow(it.Item("titid").Value(), it.Item("docid").Value(), it.Item("dv").Value(),
+                               it.Item("tt").Value(), it.Item("dt").Value(), it.Item("tp").Value()));
+        if (every > 0 && ++n % every == 0) {
+            QCoreApplication::processEvents();
+            if (stopRequested && stopRequested())
+                return false;
+        }
+    }
+    return true;
+}
+
+QString keysText(const QList<SearchHit> &hits)
+{
+    QString s = QStringLiteral(",");
+    for (const SearchHit &h : hits)
+        s += h.key + QLatin1Char(',');
+    return s;
+}
+
+int32_t keyId(const QString &key)
+{
+    bool ok = false;
+    const int32_t id = key.mid(1).toInt(&ok);
+    return ok ? id : -1;
+}
+
+QString replacePlaceholder(const QString &templateText, const QString &placeholder, const QString &value)
+{
+    QString out = templateText;
+    qsizetype at = 0;
+    while ((at = out.indexOf(placeholder, at, Qt::CaseInsensitive)) >= 0) {
+        out.replace(at, placeholder.size(), value);
+        at += value.size();
+    }
+    return out;
+}
+
+} // namespace SearchRun
+
+void SearchResultModel::setHits(QVector<SearchHit> hits)
+{
+    beginResetModel();
+    m_hits = std::move(hits);
+    endResetModel();
+}
+
+int SearchResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_hits.size());
+}
+
+QVariant SearchResultModel::data(const QModelIndex &index, int role) const
+{
+    const SearchHit *h = hit(index.row());
+    if (!h || index.column() != 0)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return h->text;
+    return QVariant();
+}
+
+QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Резултати");
+    return QVariant();
+}

@@ -1,0 +1,245 @@
+#include "frmResult.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "HtmlView.h"
+#include "MainWindow.h"
+#include "PersonalFolder.h"
+#include "SettingKeys.h"
+#include "Twips.h"
+#include "clsFontDialog.h"
+#include "clsOptions.h"
+#include "frmSearch.h"
+#include "modMsgBox.h"
+
+namespace {
+
+QString text(const char *key)
+{
+    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
+}
+
+// Selects the first place of the word on the page of a document window that has no
+// find window of its own.
+void selectWordOnPage(VForm *doc, const QString &word)
+{
+    if (!doc || word.isEmpty())
+        return;
+    if (doc->metaObject()->indexOfMethod("callLocalFind()") >= 0)
+        return;  // the opener has shown the document's own find window
+    for (HtmlView *view : doc->findChildren<HtmlView *>()) {
+        HtmlTextRange r = view->Document()->createTextRange();
+        if (r.findText(word)) {
+            r.select();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+frmResult::frmResult() : VForm(QStringLiteral("frmResult"), VForm::MdiChild)
+{
+    buildControls();
+}
+
+frmResult::Hooks &frmResult::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+void frmResult::buildControls()
+{
+    setWindowTitle(QStringLiteral("Резултати от Търсене"));
+    m_model = new SearchResultModel(this);
+    ListView1 = new QTreeView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(m_model);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setColumnWidth(0, Twips::toPixels(30000));
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    cmdAddCase = new QPushButton(QStringLiteral("Избраните в ЛП"), this);
+    cmdAddCase->setObjectName(QStringLiteral("cmdAddCase"));
+    cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
+    cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    cmdExit = new QPushButton(QStringLiteral("Затвори"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    ListView1->setGeometry(Twips::rect(120, 120, 8415, 3015));
+    Command1->setGeometry(Twips::rect(120, 3360, 2415, 375));
+    cmdAddCase->setGeometry(Twips::rect(3060, 3360, 1875, 375));
+    cmdOpen->setGeometry(Twips::rect(5340, 3360, 1575, 375));
+    cmdExit->setGeometry(Twips::rect(7140, 3360, 1395, 375));
+    resize(Twips::toPixels(8655), Twips::toPixels(3840));
+    move(Twips::toPixels(2775), Twips::toPixels(3765));
+    setMinimumSize(Twips::toPixels(2000), Twips::toPixels(2000));
+
+    connect(Command1, &QPushButton::clicked, this, &frmResult::Command1_Click);
+    connect(cmdAddCase, &QPushButton::clicked, this, &frmResult::cmdAddCase_Click);
+    connect(cmdOpen, &QPushButton::clicked, this, &frmResult::cmdOpen_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmResult::cmdExit_Click);
+    connect(ListView1, &QTreeView::doubleClicked, this, [this](const QModelIndex &) { ListView1_DblClick(); });
+}
+
+bool frmResult::onLoad()
+{
+    oFontDlg().SetToForm(this);
+    frmSearch *s = frmSearch::instance();
+    const QString query = s && s->txtSearch ? s->txtSearch->text() : QString();
+    setWindowTitle(SearchRun::replacePlaceholder(text(SettingKey::TXT_SEARCH_RESULT_TITLE), QStringLiteral("%s"), query));
+    Command1->setText(text(SettingKey::TXT_SEARCH_RESULT_SHOWSRCH));
+    cmdExit->setText(text(SettingKey::TXT_SEARCH_RESULT_CLOSE));
+    cmdOpen->setText(text(SettingKey::TXT_OPEN));
+    cmdAddCase->setEnabled(true);
+    return true;
+}
+
+void frmResult::setHits(QVector<SearchHit> hits)
+{
+    ListView1->setUpdatesEnabled(false);
+    m_model->setHits(std::move(hits));
+    ListView1->setColumnWidth(0, Twips::toPixels(30000));
+    ListView1->setUpdatesEnabled(true);
+    if (m_model->rowCount() > 0)
+        ListView1->setCurrentIndex(m_model->index(0, 0));
+    ListView1->clearSelection();
+}
+
+QList<SearchHit> frmResult::selectedHits() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : ListView1->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    QList<SearchHit> out;
+    for (int r : rows)
+        if (const SearchHit *h = m_model->hit(r))
+            out.append(*h);
+    return out;
+}
+
+void frmResult::openHit(const SearchHit &hit)
+{
+    MainWindowApi *main = MainWindow::get();
+    if (!main)
+        return;
+    frmSearch *s = frmSearch::instance();
+    const QString word = s ? s->keyword : QString();
+    main->docNavigate(SearchRun::keyId(hit.key), hit.key, hit.tag, QStringLiteral("top"), word);
+    if (hit.tag != QLatin1String("7"))
+        selectWordOnPage(FormRegistry::findByTag(QStringLiteral("frmDocument"), hit.key), word);
+}
+
+void frmResult::cmdOpen_Click()
+{
+    const QList<SearchHit> hits = selectedHits();
+    const int n = static_cast<int>(hits.size());
+    if (n > 3) {
+        const QString q = SearchRun::replacePlaceholder(text(SettingKey::TXT_FAVORITES_RUSURE_TOOMANY), QStringLiteral("%s"),
+                                                        QString::number(n));
+        if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, text(SettingKey::TXT_FAVORITES_OPENMULTDOCS)) == modMsgBox::vbCancel)
+            return;
+    }
+    QPointer<frmResult> self(this);
+    int opened = 0;
+    for (const SearchHit &h : hits) {
+        openHit(h);
+        if (!self)
+            return;
+        ++opened;
+        if (opened == 3 && n > 5) {
+            const QString q = SearchRun::replacePlaceholder(text(SettingKey::TXT_FAVORITES_RUSURE_MORETOLOAD),
+                                                            QStringLiteral("%s"), QString::number(n - 3));
+            if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, text(SettingKey::TXT_QUESTION)) == modMsgBox::vbCancel)
+                return;
+        }
+    }
+}
+
+void frmResult::ListView1_DblClick()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    if (const SearchHit *h = m_model->hit(ListView1->currentIndex().row()))
+        openHit(*h);
+}
+
+std::optional<int32_t> frmResult::AddCase(const QString &sTags)
+{
+    clsOptions &o = ModStaticOptions::GetOptions();
+    cDB *mainDb = o.DB();
+    cDB *userDb = o.UserDB();
+    if (!mainDb || !userDb) {
+        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
+        return std::nullopt;
+    }
+    PersonalFolder store(*userDb);
+    if (!store.ensureRoot()) {
+        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
+        return std::nullopt;
+    }
+    const QList<FiledDocument> docs = PersonalFolder::resolveKeys(*mainDb, sTags);
+    PersonalFolder::Result outcome = PersonalFolder::Result::Done;
+    const std::optional<int32_t> id = store.createCase(QStringLiteral("Нов Случай"), docs, &outcome);
+    if (!id) {
+        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
+        return std::nullopt;
+    }
+    return id;
+}
+
+void frmResult::cmdAddCase_Click()
+{
+    const QList<SearchHit> hits = selectedHits();
+    if (hits.isEmpty())
+        return;
+    const std::optional<int32_t> id = AddCase(SearchRun::keysText(hits));
+    if (id && hooks().showPersonalFolder)
+        hooks().showPersonalFolder(*id);
+}
+
+void frmResult::Command1_Click()
+{
+    frmSearch::ShowSearch();
+}
+
+void frmResult::cmdExit_Click()
+{
+    unload();
+}
+
+void frmResult::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cmdExit_Click();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ListView1->hasFocus()) {
+        cmdOpen_Click();
+        return;
+    }
+    VForm::keyPressEvent(event);
+}
+
+void frmResult::resizeEvent(QResizeEvent *event)
+{
+    VForm::resizeEvent(event);
+    const int W = width();
+    const int H = height();
+    const int gap = Twips::toPixels(120);
+    Command1->move(gap, H - Command1->height() - gap);
+    cmdExit->move(W - cmdExit->width() - Twips::toPixels(240), H - cmdExit->height() - gap);
+    cmdOpen->move(W - cmdOpen->width() - cmdExit->width() - Twips::toPixels(480), H - cmdOpen->height() - gap);
+    cmdAddCase->move(W - cmdOpen->width() - cmdExit->width() - cmdAddCase->width() - Twips::toPixels(1200),
+                     H - cmdAddCase->height() - gap);
+    ListView1->setGeometry(gap, gap, qMax(0, W - Twips::toPixels(240)), qMax(0, H - cmdOpen->height() - Twips::toPixels(500)));
+}

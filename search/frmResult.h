@@ -1,0 +1,63 @@
+#pragma once
+
+// The result list of one global search, a child window of the main window. A new
+// one opens for every search that finds something; it holds the hits of that search
+// only. Its rows open their documents with the search word looked up on the page,
+// go into a new folder of the personal folder, or lead back to the search window.
+
+#include <QPushButton>
+#include <QTreeView>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "SearchRun.h"
+#include "VForm.h"
+
+class frmResult : public VForm {
+    Q_OBJECT
+public:
+    frmResult();
+
+    QTreeView *ListView1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *cmdAddCase = nullptr;
+    QPushButton *cmdOpen = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    SearchResultModel *model() const { return m_model; }
+    // The rows of the list, fixed after the fill.
+    void setHits(QVector<SearchHit> hits);
+    // The selected rows in list order.
+    QList<SearchHit> selectedHits() const;
+
+    void cmdOpen_Click();
+    void ListView1_DblClick();
+    void cmdAddCase_Click();
+    void Command1_Click();
+    void cmdExit_Click();
+
+    // Files the documents of the keys (",V12,D40,F7,") as a new case of the personal
+    // folder, a stored file as its document; the new folder's id, or nothing (a message
+    // was shown) when no folder could be made.
+    static std::optional<int32_t> AddCase(const QString &sTags);
+
+    // The personal folder window, plugged in by its owner: shown (restored when
+    // minimised) on the new case after the selected hits were filed.
+    struct Hooks {
+        std::function<void(int32_t folderId)> showPersonalFolder;
+    };
+    static Hooks &hooks();
+
+protected:
+    bool onLoad() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void openHit(const SearchHit &hit);
+
+    SearchResultModel *m_model = nullptr;
+};
