@@ -183,7 +183,6 @@ inline constexpr char TXT_SEARCH_RESULT_TITLE[] = "TXT_SEARCH_RESULT_TITLE";
 inline constexpr char TXT_SEARCH_SEARCH[] = "TXT_SEARCH_SEARCH";
 inline constexpr char TXT_SEARCH_SEARCHING[] = "TXT_SEARCH_SEARCHING";
 inline constexpr char TXT_SEARCH_SHORTQUERY[] = "TXT_SEARCH_SHORTQUERY";
-inline constexpr char TXT_SEARCH_RESULT_CASEFAILED[] = "TXT_SEARCH_RESULT_CASEFAILED";
 inline constexpr char TXT_SEARCH_STOP[] = "TXT_SEARCH_STOP";
 inline constexpr char TXT_SEARCH_STOPPED[] = "TXT_SEARCH_STOPPED";
 inline constexpr char TXT_SEARCH_TITLESONLY[] = "TXT_SEARCH_TITLESONLY";

@@ -7,7 +7,7 @@
 
 #include "HtmlView.h"
 #include "MainWindow.h"
-#include "PersonalFolder.h"
+#include "frmLichnaPapka.h"
 #include "SettingKeys.h"
 #include "Twips.h"
 #include "clsFontDialog.h"
@@ -44,12 +44,6 @@ void selectWordOnPage(VForm *doc, const QString &word)
 frmResult::frmResult() : VForm(QStringLiteral("frmResult"), VForm::MdiChild)
 {
     buildControls();
-}
-
-frmResult::Hooks &frmResult::hooks()
-{
-    static Hooks h;
-    return h;
 }
 
 void frmResult::buildControls()
@@ -173,38 +167,13 @@ void frmResult::ListView1_DblClick()
         openHit(*h);
 }
 
-std::optional<int32_t> frmResult::AddCase(const QString &sTags)
-{
-    clsOptions &o = ModStaticOptions::GetOptions();
-    cDB *mainDb = o.DB();
-    cDB *userDb = o.UserDB();
-    if (!mainDb || !userDb) {
-        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
-        return std::nullopt;
-    }
-    PersonalFolder store(*userDb);
-    if (!store.ensureRoot()) {
-        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
-        return std::nullopt;
-    }
-    const QList<FiledDocument> docs = PersonalFolder::resolveKeys(*mainDb, sTags);
-    PersonalFolder::Result outcome = PersonalFolder::Result::Done;
-    const std::optional<int32_t> id = store.createCase(QStringLiteral("Нов Случай"), docs, &outcome);
-    if (!id) {
-        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_RESULT_CASEFAILED), modMsgBox::vbOKOnly | modMsgBox::vbExclamation);
-        return std::nullopt;
-    }
-    return id;
-}
-
 void frmResult::cmdAddCase_Click()
 {
     const QList<SearchHit> hits = selectedHits();
     if (hits.isEmpty())
         return;
-    const std::optional<int32_t> id = AddCase(SearchRun::keysText(hits));
-    if (id && hooks().showPersonalFolder)
-        hooks().showPersonalFolder(*id);
+    // The personal folder files a stored file's key ("F" & bf.id) as its document.
+    frmLichnaPapka::addCaseAndShow(SearchRun::keysText(hits));
 }
 
 void frmResult::Command1_Click()

@@ -8,9 +8,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include <cstdint>
-#include <functional>
-#include <optional>
+
 
 #include "SearchRun.h"
 #include "VForm.h"
@@ -38,17 +36,6 @@ public:
     void Command1_Click();
     void cmdExit_Click();
 
-    // Files the documents of the keys (",V12,D40,F7,") as a new case of the personal
-    // folder, a stored file as its document; the new folder's id, or nothing (a message
-    // was shown) when no folder could be made.
-    static std::optional<int32_t> AddCase(const QString &sTags);
-
-    // The personal folder window, plugged in by its owner: shown (restored when
-    // minimised) on the new case after the selected hits were filed.
-    struct Hooks {
-        std::function<void(int32_t folderId)> showPersonalFolder;
-    };
-    static Hooks &hooks();
 
 protected:
     bool onLoad() override;

@@ -95,7 +95,6 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_RESULT_TITLE','Резулта
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_SEARCH','Търси');
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_SEARCHING','Търсене...');
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_SHORTQUERY','Всяка дума за търсене трябва да съдържа поне %s букви.');
-INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_RESULT_CASEFAILED','Избраните документи не можаха да бъдат добавени в Лична папка.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_STOP','Спри');
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_STOPPED','Търсенето е прекъснато.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_SEARCH_TITLESONLY','Само в заглавията');

@@ -286,26 +286,31 @@ TEST_F(SearchWindowTest, SelectedHitsGoIntoANewPersonalFolderAStoredFileAsItsDoc
 {
     frmResult *r = search(S("облагане"));
     ASSERT_NE(r, nullptr);
-    int32_t shown = 0;
-    frmResult::hooks().showPersonalFolder = [&](int32_t id) { shown = id; };
+    PersonalFolder store(*ModStaticOptions::GetOptions().UserDB());
+    ASSERT_TRUE(store.ensureRoot());
+    auto folderCount = [&] { return store.tree().size(); };
+    const auto before = folderCount();
     r->ListView1->clearSelection();
     r->cmdAddCase_Click();
-    EXPECT_EQ(shown, 0) << "nothing selected does nothing";
+    EXPECT_EQ(folderCount(), before) << "nothing selected does nothing";
+    EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmLichnaPapka")).isEmpty());
     select(r, {S("V1003"), S("F1"), S("D107")});
     r->cmdAddCase_Click();
-    frmResult::hooks().showPersonalFolder = nullptr;
-    ASSERT_NE(shown, 0);
-    PersonalFolder store(*ModStaticOptions::GetOptions().UserDB());
-    const auto folder = store.folder(shown);
-    ASSERT_TRUE(folder.has_value());
-    EXPECT_EQ(folder->nm, S("Нов Случай"));
+    ASSERT_EQ(folderCount(), before + 1);
+    // The new case is the folder that was not there before.
+    int32_t id = 0;
+    for (const FolderRow &f : store.tree())
+        id = std::max(id, f.id);
+    EXPECT_EQ(store.folder(id)->pid, store.firstRoot());
     QStringList filed;
-    for (const FiledDocument &d : store.documents(shown))
+    for (const FiledDocument &d : store.documents(id))
         filed << d.key() + QLatin1Char('/') + d.tp;
     filed.sort();
     // The stored file (bf.id 1) is filed as the document that holds it (dt.id 201, type 7).
     EXPECT_EQ(filed, (QStringList{S("D107/2"), S("D201/7"), S("V1003/1")}));
-    EXPECT_TRUE(messages.isEmpty());
+    const auto folders = FormRegistry::byClass(QStringLiteral("frmLichnaPapka"));
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders.first()->isVisible());
 }
 
 TEST_F(SearchWindowTest, EveryRefusalShowsItsMessageAndRunsNothing)
