@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -511,6 +512,9 @@ void frmSearch::Command1_Click()
         modMsgBox::MessageBox(SearchQuery::SearchFailedText(), modMsgBox::vbOKOnly);
         return;
     }
+    lastStatementMs = out.statementMs;
+    QElapsedTimer fillTimer;
+    fillTimer.start();
     const int n = out.rows->Rows().Count();
     setStatus(SearchRun::replacePlaceholder(text(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"), QString::number(n)));
     if (n == 0) {
@@ -538,6 +542,7 @@ void frmSearch::Command1_Click()
     result->setHits(std::move(hits));
     result->showForm(false);
     m_lastResult = result;
+    lastFillMs = fillTimer.elapsed();
     finishSearch();
     // The search window stays in view over the main window.
     raise();

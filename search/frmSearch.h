@@ -89,6 +89,9 @@ public:
     void stopSearch() { m_stopRequested = true; }
     // The result list that the last successful search opened (null when none or closed).
     frmResult *lastResult() const;
+    // Milliseconds of the last search: the statement, and the rows into the shown list.
+    qint64 lastStatementMs = 0;
+    qint64 lastFillMs = 0;
 
     // From the date chooser.
     void setDateLimit(int iStatus, const QString &sDate, const QString &sCaption) override;

@@ -82,19 +82,22 @@ struct Message {
 
 class SearchWindowTest : public DocumentAreaTest {
 protected:
-    // Runs act once, as soon as the search window is searching.
+    // Runs act once, as soon as the search window is searching: a queued call that
+    // posts itself again until then, so it runs at the first handling of events.
     void whenSearching(std::function<void()> act)
     {
-        auto *t = new QTimer(s);
-        t->setInterval(0);
-        QObject::connect(t, &QTimer::timeout, t, [this, t, act] {
-            if (!s || !s->isSearching())
-                return;
-            t->stop();
-            t->deleteLater();
-            act();
-        });
-        t->start();
+        QMetaObject::invokeMethod(
+            s,
+            [this, act] {
+                if (!s)
+                    return;
+                if (!s->isSearching()) {
+                    whenSearching(act);
+                    return;
+                }
+                act();
+            },
+            Qt::QueuedConnection);
     }
     void SetUp() override
     {
@@ -517,16 +520,19 @@ void addManyActs(cDB &db)
 TEST_F(SearchWindowTest, TwentyThousandHitsFillOneListWhileEventsGoOn)
 {
     addManyActs(*db);
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start();
+    // Events handled while the search runs count.
+    int handled = 0;
+    std::function<void()> count = [&] {
+        if (!s || !s->isSearching())
+            return;
+        ++handled;
+        QMetaObject::invokeMethod(s, count, Qt::QueuedConnection);
+    };
+    whenSearching(count);
     frmResult *r = search(S("сроковете"));
-    tick.stop();
     ASSERT_NE(r, nullptr);
     EXPECT_GE(r->model()->rowCount(), 20000);
-    EXPECT_GT(ticks, 0) << "the event loop ran during the search";
+    EXPECT_GT(handled, 0) << "events were handled during the search";
     EXPECT_EQ(main.panels.value(1), text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount())));
 }
 
