@@ -26,6 +26,7 @@ inline constexpr char OPT_LPView_LEFT[] = "OPT_LPView_LEFT";
 inline constexpr char OPT_LPView_TOP[] = "OPT_LPView_TOP";
 inline constexpr char OPT_MAIN_DEFAULT_TAB[] = "OPT_MAIN_DEFAULT_TAB";
 inline constexpr char OPT_TMR_CHECK[] = "OPT_TMR_CHECK";
+inline constexpr char OPT_UpdateFolder[] = "OPT_UpdateFolder";   // where update packages were last taken from
 inline constexpr char OPT_WinSplit[] = "OPT_WinSplit";
 inline constexpr char SaveAsDir[] = "SaveAsDir";
 

@@ -17,7 +17,7 @@ cDB *clsOptions::DB()
     if (mvarDB)
         return mvarDB.get();
     mvarDB = std::make_unique<cDB>();
-    const QString path = sDBPath.isEmpty() ? DataFolder::path(QStringLiteral("DB/KorDb.db")) : sDBPath;
+    const QString path = MainDBPath();
     // The engine would make an empty database at a missing path: open only a file that exists.
     if (!QFileInfo(path).isFile()) {
         m_dbOpenError = QStringLiteral("Липсва файлът на основната база данни: ") + path;
@@ -29,11 +29,21 @@ cDB *clsOptions::DB()
     return mvarDB.get();
 }
 
+QString clsOptions::MainDBPath() const
+{
+    return sDBPath.isEmpty() ? DataFolder::path(QStringLiteral("DB/KorDb.db")) : sDBPath;
+}
+
+QString clsOptions::UserDBPath()
+{
+    return DataFolder::path(QStringLiteral("DB/UserDb.db"));
+}
+
 cDB *clsOptions::UserDB()
 {
     if (mvarUserDB)
         return mvarUserDB.get();
-    const QString path = DataFolder::path(QStringLiteral("DB/UserDb.db"));
+    const QString path = UserDBPath();
     if (!modFunctions::FileExists(path))
         return nullptr;
     mvarUserDB = std::make_unique<cDB>();
@@ -85,22 +95,59 @@ QString clsOptions::DBProperty(const QString &strKey)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-void clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+namespace {
+
+struct WriteNotice {
+    ModStaticOptions::WriteFailureNotice notice;
+    bool told = false;   // a failure was told and no write has succeeded since
+};
+
+WriteNotice &writeNotice()
+{
+    static WriteNotice w;
+    return w;
+}
+
+} // namespace
+
+bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
 {
     cDB *db = UserDB();
     if (!db || db->DB_Handle == 0)
-        return;
+        return false;
     const QString key = SqlLiteral(strKey);
-    const QVariant n = db->GetSingleValue(QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + key, QVariant(), false);
-    if (!n.isValid())
-        return;   // the table cannot be read: write nothing rather than a stray row
-    if (n.toString() == QLatin1String("0"))
-        db->ExecNonQuery(QStringLiteral("INSERT INTO Settings(Key,Value) VALUES(") + key + QStringLiteral(", ")
-                             + SqlLiteral(strValue) + QLatin1Char(')'),
-                         true);
-    else
-        db->ExecNonQuery(QStringLiteral("UPDATE Settings SET Value=") + SqlLiteral(strValue) + QStringLiteral(" WHERE Key=") + key,
-                         false);
+    const QString count = QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + key;
+    const QVariant n = db->GetSingleValue(count, QVariant(), false);
+    if (!n.isValid()) {
+        // The table cannot be read: write nothing rather than a stray row.
+        writeFailed(strKey, count, db->LastDBError());
+        return false;
+    }
+    const QString sql = n.toString() == QLatin1String("0")
+        ? QStringLiteral("INSERT INTO Settings(Key,Value) VALUES(") + key + QStringLiteral(", ") + SqlLiteral(strValue)
+              + QLatin1Char(')')
+        : QStringLiteral("UPDATE Settings SET Value=") + SqlLiteral(strValue) + QStringLiteral(" WHERE Key=") + key;
+    if (!db->ExecNonQuery(sql, false)) {
+        writeFailed(strKey, sql, db->LastDBError());
+        return false;
+    }
+    writeNotice().told = false;
+    return true;
+}
+
+void clsOptions::writeFailed(const QString &strKey, const QString &SQL, const QString &message)
+{
+    // LastDBError repeats the statement before the engine's message: keep the message.
+    QString why = message;
+    const qsizetype cut = why.lastIndexOf(QStringLiteral("\r\n\r\n"));
+    if (cut >= 0)
+        why = why.mid(cut + 4);
+    emit DBError(SQL, why);
+    WriteNotice &w = writeNotice();
+    if (w.told || !w.notice)
+        return;
+    w.told = true;
+    w.notice(strKey, why);
 }
 
 void clsOptions::InsertOpenedDocumentInDB(int32_t dvi, const QString &sType)
@@ -145,6 +192,12 @@ clsOptions &GetOptions()
 void Release()
 {
     holder().reset();
+}
+
+void SetWriteFailureNotice(WriteFailureNotice notice)
+{
+    writeNotice().notice = std::move(notice);
+    writeNotice().told = false;
 }
 
 } // namespace ModStaticOptions

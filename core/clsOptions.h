@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class cDB;
@@ -31,14 +32,20 @@ public:
 
     // The path DB() opens; set by the start-up before the first DB() call.
     QString sDBPath;
+    // sDBPath, or the program folder's "DB/KorDb.db" when it is not set.
+    QString MainDBPath() const;
+    // The program folder's "DB/UserDb.db".
+    static QString UserDBPath();
     // Why the main database has no connection ("" when it has one or was not opened).
     QString DBOpenError() const { return m_dbOpenError; }
 
     // The stored value of a key; "" when the key, its value or the user database is missing.
     QString DBProperty(const QString &strKey);
-    // Stores a value: updates the key's row, or adds one when there is none.
-    // Does nothing without a user database.
-    void setDBProperty(const QString &strKey, const QString &strValue);
+    // Stores a value: updates the key's row, or adds one when there is none. False when
+    // the value was not stored (no user database, or a statement failed: a locked or
+    // read-only file); a failed statement raises DBError once and tells the notice
+    // (ModStaticOptions::SetWriteFailureNotice).
+    bool setDBProperty(const QString &strKey, const QString &strValue);
 
     // Records today as the day of the last opening of a document (one od row per dvi and type).
     void InsertOpenedDocumentInDB(int32_t dvi, const QString &sType);
@@ -48,7 +55,13 @@ public:
     // The default settings, in the order they are added.
     static const QList<QPair<QString, QString>> &DefaultSettings();
 
+signals:
+    // A setting could not be written: the statement and the engine's message.
+    void DBError(const QString &SQL, const QString &ErrorDesc);
+
 private:
+    void writeFailed(const QString &strKey, const QString &SQL, const QString &message);
+
     std::unique_ptr<cDB> mvarDB;
     std::unique_ptr<cDB> mvarUserDB;
     QString m_dbOpenError;
@@ -61,6 +74,12 @@ clsOptions &GetOptions();
 // Destroys it (its connections close); the next GetOptions() makes a new one.
 // For the end of the program and for tests that change the program folder.
 void Release();
+
+// Told of a setting that could not be written (key, the engine's message); the program
+// shows the user one message for a run of failures, until a write succeeds again.
+// Kept across Release. Empty: nobody is told.
+using WriteFailureNotice = std::function<void(const QString &key, const QString &message)>;
+void SetWriteFailureNotice(WriteFailureNotice notice);
 
 } // namespace ModStaticOptions
 

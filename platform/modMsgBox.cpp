@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clsOptions.h"
@@ -100,11 +103,17 @@ int run(frmMessage &f)
 
 int MessageBox(const QString &text, int flags, QString &title)
 {
+    // The captions come from the user database; the built-in ones stand in when it is
+    // missing or cannot be read, which is when the start-up failure messages come.
     clsOptions &o = ModStaticOptions::GetOptions();
-    const QString yes = o.DBProperty(QStringLiteral("TXT_YES"));
-    const QString no = o.DBProperty(QStringLiteral("TXT_NO"));
-    const QString ok = o.DBProperty(QStringLiteral("TXT_OK"));
-    const QString cancel = o.DBProperty(QStringLiteral("TXT_CANCEL"));
+    auto caption = [&o](const char *key, const char *builtIn) {
+        const QString c = o.DBProperty(QString::fromLatin1(key));
+        return c.isEmpty() ? QString::fromUtf8(builtIn) : c;
+    };
+    const QString yes = caption("TXT_YES", "Да");
+    const QString no = caption("TXT_NO", "Не");
+    const QString ok = caption("TXT_OK", "ОК");
+    const QString cancel = caption("TXT_CANCEL", "Отказ");
     if (title == QLatin1String(kAppTitleMarker))
         title = AppTitle();
 
@@ -169,7 +178,6 @@ frmMessage::frmMessage(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmMessage"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon());
     setFixedWidth(px(5235));
 
     pic = new QLabel(this);
@@ -217,14 +225,37 @@ void frmMessage::setText(const QString &text)
 
 void frmMessage::FitHeight()
 {
-    const int h = modMsgBox::FitHeightTwips(int(lblText->text().size()));
+    const QString text = lblText->text();
+    const int h = modMsgBox::FitHeightTwips(int(text.size()));
     // The twips height counts the caption bar and borders (about 25 pixels).
-    const int client = px(h) - 25;
-    setFixedHeight(client);
-    const int btnTop = px(h - 375 - 600);
-    for (QPushButton *b : cmdBtn)
-        b->move(b->x(), btnTop);
-    lblText->resize(lblText->width(), px(h - 1100));
+    const int baseClient = px(h) - 25;
+    const int baseLabel = px(h - 1100);
+    const int belowLabel = baseClient - baseLabel;            // gap, buttons and margin
+    const int buttonsFromBottom = baseClient - px(h - 375 - 600);
+
+    // The window grows beyond its usual size when the text needs it (a long path, many
+    // lines), up to the screen.
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const int left = px(960);
+    const int rightMargin = px(5235) - left - px(4200);
+    const QFontMetrics fm(lblText->font());
+    int widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    const int maxLabelWidth = std::max(px(4200), screen.width() - left - rightMargin - 40);
+    const int labelWidth = std::clamp(widest + 8, px(4200), maxLabelWidth);
+    const int textHeight = fm.boundingRect(QRect(0, 0, labelWidth, 1 << 20), Qt::TextWordWrap, text).height() + 4;
+    const int maxLabelHeight = std::max(baseLabel, screen.height() - belowLabel - 60);
+    const int labelHeight = std::clamp(textHeight, baseLabel, maxLabelHeight);
+
+    const int width = left + labelWidth + rightMargin;
+    const int client = labelHeight + belowLabel;
+    setFixedSize(width, client);
+    const int shift = width - px(5235);
+    const int lefts[3] = {3960, 2700, 1440};
+    for (int i = 0; i < 3; ++i)
+        cmdBtn[i]->move(px(lefts[i]) + shift, client - buttonsFromBottom);
+    lblText->setGeometry(left, lblText->y(), labelWidth, labelHeight);
 }
 
 void frmMessage::setPicture(int index)

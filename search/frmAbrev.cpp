@@ -135,7 +135,6 @@ frmAbrev *frmAbrev::ShowMe(cDB &db)
 void frmAbrev::setTexts()
 {
     clsOptions &o = ModStaticOptions::GetOptions();
-    setWindowIcon(QIcon());
     setWindowTitle(o.DBProperty(QString::fromLatin1(SettingKey::TXT_ABREV_TITLE)));
     cmdOpen->setText(o.DBProperty(QString::fromLatin1(SettingKey::TXT_ABREV_OPENDOC)));
     cmdCancel->setText(o.DBProperty(QString::fromLatin1(SettingKey::TXT_EXIT)));

@@ -94,7 +94,6 @@ QString frmDictionary::placeholder() const
 bool frmDictionary::onLoad()
 {
     oFontDlg().SetToForm(this, QString(), false);
-    setWindowIcon(QIcon());
     setWindowTitle(text(SettingKey::TXT_DICTIONARY_TITLE));
     Label2->setText(text(SettingKey::TXT_DICTIONARY_SPORED));
     move(storedPixels(SettingKey::OPT_Dictionary_LEFT, 100), storedPixels(SettingKey::OPT_Dictionary_TOP, 100));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -293,32 +295,51 @@ bool frmMDIForm::Load()
     if (ps.bClosing)
         return false;
 
-    // Both databases through the options object.
+    // Both databases through the options object. Each failure names the file; what the
+    // engine said (and the statement) goes only to the debug log.
     clsOptions &o = ModStaticOptions::GetOptions();
+    const QString startup = QString::fromUtf8(kStartupText);
     cDB *userDb = o.UserDB();
     const bool userOk = userDb && userDb->DB_Handle != 0
                         && userDb->ExecQuery(QStringLiteral("SELECT Key FROM Settings LIMIT 1"), false) != nullptr;
     if (!userOk) {
-        criticalError(QStringLiteral("Критична грешка 7"), QString::fromUtf8(kStartupText));
+        const QString userPath = clsOptions::UserDBPath();
+        if (userDb)
+            qDebug().noquote() << "user database:" << userDb->LastDBError();
+        criticalError(QStringLiteral("Критична грешка 7"),
+                      startup + QStringLiteral("\r\n")
+                          + (QFileInfo::exists(userPath)
+                                 ? QStringLiteral("Потребителската база данни е повредена или не може да бъде прочетена: ")
+                                 : QStringLiteral("Липсва файлът на потребителската база данни: "))
+                          + userPath);
         return false;
     }
     cDB *mainDb = o.DB();
+    const QString mainPath = o.MainDBPath();
     if (!mainDb || mainDb->DB_Handle == 0) {
-        const QString why = o.DBOpenError().isEmpty() ? QStringLiteral("Основната база данни не може да бъде отворена.") : o.DBOpenError();
-        criticalError(QStringLiteral("Критична грешка"), QString::fromUtf8(kStartupText) + QStringLiteral("\r\n") + why);
+        const QString why = o.DBOpenError().isEmpty() ? QStringLiteral("Основната база данни не може да бъде отворена: ") + mainPath
+                                                      : o.DBOpenError();
+        if (mainDb)
+            qDebug().noquote() << "main database:" << mainDb->LastDBError();
+        criticalError(QStringLiteral("Критична грешка"), startup + QStringLiteral("\r\n") + why);
         return false;
     }
     const QVariant issues = mainDb->GetSingleValue(QStringLiteral("SELECT count(*) FROM dv"), QVariant(), false);
     if (!issues.isValid()) {
+        qDebug().noquote() << "main database:" << mainDb->LastDBError();
+        const bool empty = QFileInfo(mainPath).size() == 0;
         criticalError(QStringLiteral("Критична грешка"),
-                      QString::fromUtf8(kStartupText) + QStringLiteral("\r\nОсновната база данни е повредена или не може да бъде прочетена.\r\n")
-                          + mainDb->LastDBError());
+                      startup + QStringLiteral("\r\n")
+                          + (empty ? QStringLiteral("Файлът на основната база данни е празен: ")
+                                   : QStringLiteral("Основната база данни е повредена или не може да бъде прочетена: "))
+                          + mainPath);
         return false;
     }
     if (issues.toString() == QLatin1String("0")) {
         criticalError(QStringLiteral("Критична грешка"),
-                      QString::fromUtf8(kStartupText)
-                          + QStringLiteral("\r\nВъзможно е програмата да е била затворена неправилно. \r\nМоля рестартирайте компютъра си.\r\nГрешка # 9\r\n"));
+                      startup
+                          + QStringLiteral("\r\nВъзможно е програмата да е била затворена неправилно. \r\nМоля рестартирайте компютъра си.\r\nГрешка # 9\r\n")
+                          + QStringLiteral("В основната база данни няма нито един брой на Държавен вестник: ") + mainPath);
         return false;
     }
     ps.oDB = mainDb;

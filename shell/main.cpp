@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include "ProgramLook.h"
 #include "SingleInstance.h"
 #include "clsOptions.h"
 #include "modMain.h"
@@ -22,6 +23,7 @@
 
 int main(int argc, char **argv)
 {
+    ProgramLook::PrepareLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnikor"));
     // No display name: the desktop would append it to every caption ("... — Варникор"),

@@ -1,14 +1,13 @@
 #include "modMain.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QPointer>
 #include <QTextStream>
-#include <QTranslator>
 
 #include "DataFolder.h"
 #include "Decl.h"
 #include "ProgramState.h"
+#include "ProgramLook.h"
 #include "SingleInstance.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
@@ -48,14 +47,11 @@ int GetHtmlEngineVersion()
 
 void installTranslations()
 {
-    auto *t = new QTranslator(qApp);
-    const QString dirs[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral("/usr/share/qt6/translations")};
-    for (const QString &d : dirs)
-        if (t->load(QStringLiteral("qtbase_bg"), d)) {
-            QCoreApplication::installTranslator(t);
-            return;
-        }
-    delete t;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    ProgramLook::InstallBulgarian();
 }
 
 StartResult Main(SingleInstance *instance)
@@ -68,6 +64,9 @@ StartResult Main(SingleInstance *instance)
         instance->ActivatePrevInstance();
         return StartResult::OtherInstance;
     }
+
+    ProgramLook::InstallAppIcon();
+    ProgramLook::InstallSettingWriteNotice();
 
     // The user's data folder, made from the shipped copies at the first start.
     const DataFolder::Prepared data = DataFolder::prepare();

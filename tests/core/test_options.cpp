@@ -79,7 +79,7 @@ TEST(Options, MissingUserDatabaseReadsEmptyAndDropsWrites)
     QFile::remove(h.home.userDb());
     EXPECT_EQ(h.o().UserDB(), nullptr);
     EXPECT_EQ(h.o().DBProperty(QStringLiteral("TXT_OK")), QString(""));
-    h.o().setDBProperty(QStringLiteral("X"), QStringLiteral("1"));
+    EXPECT_FALSE(h.o().setDBProperty(QStringLiteral("X"), QStringLiteral("1")));
     h.o().InsertOpenedDocumentInDB(1, QStringLiteral("1"));
     EXPECT_FALSE(QFileInfo::exists(h.home.userDb()));
 }
@@ -155,6 +155,42 @@ TEST(Options, ReadWriteRoundTrip)
     }
     // The injection attempt changed nothing else.
     EXPECT_EQ(h.o().DBProperty(QStringLiteral("TXT_OK")), QStringLiteral("ОК"));
+}
+
+TEST(Options, FailedSettingWriteIsReportedOnce)
+{
+    OptionsHome h;
+    ASSERT_TRUE(h.o().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("100")));
+    QStringList told;
+    ModStaticOptions::SetWriteFailureNotice([&told](const QString &key, const QString &) { told << key; });
+    QList<QPair<QString, QString>> raised;
+    QObject::connect(&h.o(), &clsOptions::DBError,
+                     [&raised](const QString &sql, const QString &why) { raised.append({sql, why}); });
+
+    // Another program is writing to the user database: an update and an insert both fail.
+    cDB other;
+    other.OpenDB(h.home.userDb());
+    ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("BEGIN IMMEDIATE"), false)) << other.LastDBError().toStdString();
+    EXPECT_FALSE(h.o().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("200")));
+    ASSERT_EQ(raised.size(), 1);
+    EXPECT_TRUE(raised[0].first.startsWith(QStringLiteral("UPDATE Settings"))) << raised[0].first.toStdString();
+    EXPECT_TRUE(raised[0].second.contains(QStringLiteral("locked"))) << raised[0].second.toStdString();
+    EXPECT_FALSE(h.o().setDBProperty(QStringLiteral("OPT_New_Key"), QStringLiteral("1")));
+    EXPECT_EQ(raised.size(), 2);
+    // The user hears of the first failure only, while the database stays locked.
+    EXPECT_EQ(told, QStringList{QStringLiteral("OPT_Abr_TOP")});
+
+    ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK"), false));
+    EXPECT_EQ(h.o().DBProperty(QStringLiteral("OPT_Abr_TOP")), QStringLiteral("100"));
+    EXPECT_EQ(h.rowsOf(QStringLiteral("OPT_New_Key")), 0);
+    EXPECT_TRUE(h.o().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("300")));
+    EXPECT_EQ(h.o().DBProperty(QStringLiteral("OPT_Abr_TOP")), QStringLiteral("300"));
+    // After a write that succeeded, a new failure is told again.
+    ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("BEGIN IMMEDIATE"), false));
+    EXPECT_FALSE(h.o().setDBProperty(QStringLiteral("OPT_Abr_LEFT"), QStringLiteral("5")));
+    EXPECT_EQ(told.size(), 2);
+    ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK"), false));
+    ModStaticOptions::SetWriteFailureNotice(nullptr);
 }
 
 TEST(Options, WriteOverNullOrEmptyValueUpdatesTheRow)

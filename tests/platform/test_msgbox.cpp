@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -139,24 +142,64 @@ TEST(MsgBox, AppTitleMarker)
     EXPECT_FALSE(title.isEmpty());
 }
 
-TEST(MsgBox, MissingCaptionsGiveEmptyButtonsThatStillAnswer)
+TEST(MsgBox, MissingCaptionsFallBackToBuiltInOnes)
 {
-    MsgHome h;
-    {
-        cDB db;
-        db.OpenDB(h.home.userDb());
-        ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("DELETE FROM Settings WHERE Key IN ('TXT_OK','TXT_YES','TXT_NO','TXT_CANCEL')"), false));
+    // The captions deleted from the user database, then the user database gone, as at a
+    // start-up that fails on it.
+    for (bool removeDatabase : {false, true}) {
+        MsgHome h;
+        if (removeDatabase) {
+            ASSERT_TRUE(QFile::remove(h.home.userDb()));
+        } else {
+            cDB db;
+            db.OpenDB(h.home.userDb());
+            ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("DELETE FROM Settings WHERE Key IN ('TXT_OK','TXT_YES','TXT_NO','TXT_CANCEL')"), false));
+        }
+        QStringList caps;
+        whenShown([&caps](frmMessage *f) {
+            caps = look(f).captions;
+            f->cmdBtn[0]->click();
+        });
+        EXPECT_EQ(modMsgBox::MessageBox(QStringLiteral("Без надписи"), modMsgBox::vbCritical, QStringLiteral("t")), modMsgBox::vbOK);
+        EXPECT_EQ(caps, QStringList{QStringLiteral("ОК")});
+        whenShown([&caps](frmMessage *f) {
+            caps = look(f).captions;
+            f->cmdBtn[0]->click();
+        });
+        EXPECT_EQ(modMsgBox::MessageBox(QStringLiteral("?"), modMsgBox::vbYesNoCancel, QStringLiteral("t")), modMsgBox::vbCancel);
+        EXPECT_EQ(caps, (QStringList{QStringLiteral("Да"), QStringLiteral("Не"), QStringLiteral("Отказ")}));
     }
-    QStringList caps;
-    whenShown([&caps](frmMessage *f) {
-        caps = look(f).captions;
-        f->cmdBtn[0]->click();
-    });
-    EXPECT_EQ(modMsgBox::MessageBox(QStringLiteral("Без надписи"), 0, QStringLiteral("t")), modMsgBox::vbOK);
-    EXPECT_EQ(caps, QStringList{QString("")});
-    // With every caption empty the buttons still answer by their place: No stays No.
-    whenShown([](frmMessage *f) { f->cmdBtn[0]->click(); });
-    EXPECT_EQ(modMsgBox::MessageBox(QStringLiteral("?"), 4, QStringLiteral("t")), modMsgBox::vbNo);
+}
+
+TEST(MsgBox, WindowGrowsToShowALongDetailLine)
+{
+    const QString path = QStringLiteral("/home/потребител/Документи/Варникор/програмна-папка-с-дълго-име/DB/KorDb.db");
+    const QString text = QStringLiteral("Проблем при стартирането на Варникрор 5\r\nЛипсва файлът на основната база данни: ") + path;
+    frmMessage f;
+    f.setText(text);
+    const QFontMetrics fm(f.lblText->font());
+    // The unbreakable path fits on one line of the label, and every line fits in its height.
+    EXPECT_LE(fm.horizontalAdvance(path), f.lblText->width());
+    EXPECT_LE(f.lblText->heightForWidth(f.lblText->width()), f.lblText->height());
+    EXPECT_LE(f.lblText->geometry().right(), f.width());
+    // The buttons stay below the text, inside the window, the window on the screen.
+    EXPECT_LE(f.lblText->geometry().bottom(), f.cmdBtn[0]->y());
+    EXPECT_LE(f.cmdBtn[0]->geometry().right(), f.width());
+    EXPECT_LE(f.cmdBtn[0]->geometry().bottom(), f.height());
+    EXPECT_LE(f.width(), f.screen()->availableGeometry().width());
+
+    // Many lines make it taller, never beyond the screen.
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << QStringLiteral("Ред %1 от съобщението").arg(i);
+    f.setText(lines.join(QStringLiteral("\n")));
+    EXPECT_LE(f.lblText->heightForWidth(f.lblText->width()), f.lblText->height());
+    EXPECT_LE(f.height(), f.screen()->availableGeometry().height());
+
+    // A short text keeps the usual size.
+    frmMessage shortMsg;
+    shortMsg.setText(QStringLiteral("Кратко"));
+    EXPECT_EQ(shortMsg.width(), 5235 / 15);
 }
 
 TEST(MsgBox, HeightFollowsTheText)

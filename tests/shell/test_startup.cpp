@@ -47,7 +47,8 @@ TEST(Startup, MissingUserDatabaseIsCriticalError7)
     EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Failed);
     ASSERT_EQ(h.messages.size(), 1);
     EXPECT_EQ(h.messages[0].title, QStringLiteral("Критична грешка 7"));
-    EXPECT_EQ(h.messages[0].text, QStringLiteral("Проблем при стартирането на Варникрор 5"));
+    EXPECT_EQ(h.messages[0].text, QStringLiteral("Проблем при стартирането на Варникрор 5\r\nЛипсва файлът на потребителската база данни: ")
+                                      + h.home.userDb());
     EXPECT_EQ(h.messages[0].flags, 16);
     EXPECT_EQ(modMain::mainWindow(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(h.home.userDb()));
@@ -59,13 +60,14 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
 {
     const struct {
         const char *what;
-        bool removeMain, breakMain, breakUser, emptyIssues;
+        bool removeMain, breakMain, breakUser, emptyIssues, emptyMain;
         const char *title, *textPart;
     } cases[] = {
-        {"damaged user database", false, false, true, false, "Критична грешка 7", "Варникрор 5"},
-        {"missing main database", true, false, false, false, "Критична грешка", "KorDb.db"},
-        {"damaged main database", false, true, false, false, "Критична грешка", "KorDb.db"},
-        {"no State Gazette issue", false, false, false, true, "Критична грешка", "Грешка # 9"},
+        {"damaged user database", false, false, true, false, false, "Критична грешка 7", "повредена"},
+        {"missing main database", true, false, false, false, false, "Критична грешка", "Липсва файлът на основната база данни"},
+        {"damaged main database", false, true, false, false, false, "Критична грешка", "не може да бъде отворена"},
+        {"main database of 0 bytes", false, false, false, false, true, "Критична грешка", "е празен"},
+        {"no State Gazette issue", false, false, false, true, false, "Критична грешка", "Грешка # 9"},
     };
     for (const auto &c : cases) {
         ShellHome h;
@@ -75,6 +77,10 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
             breakFile(h.home.mainDb());
         if (c.breakUser)
             breakFile(h.home.userDb());
+        if (c.emptyMain) {
+            QFile f(h.home.mainDb());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
         if (c.emptyIssues) {
             cDB db;
             db.OpenDB(h.home.mainDb());
@@ -84,7 +90,12 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
         EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Failed) << c.what;
         ASSERT_EQ(h.messages.size(), 1) << c.what;
         EXPECT_EQ(h.messages[0].title, QString::fromUtf8(c.title)) << c.what;
-        EXPECT_TRUE(h.messages[0].text.contains(QString::fromUtf8(c.textPart))) << c.what << ": " << h.messages[0].text.toStdString();
+        const QString &text = h.messages[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.textPart))) << c.what << ": " << text.toStdString();
+        // A sentence with the file's path; no statement nor the engine's English.
+        EXPECT_TRUE(text.contains(c.breakUser ? h.home.userDb() : h.home.mainDb())) << c.what << ": " << text.toStdString();
+        for (const char *raw : {"SELECT", "no such table", "file is not a database", "DatabaseOpen"})
+            EXPECT_FALSE(text.contains(QLatin1String(raw), Qt::CaseInsensitive)) << c.what << ": " << text.toStdString();
         EXPECT_EQ(modMain::mainWindow(), nullptr) << c.what;
         if (c.removeMain) {
             EXPECT_FALSE(QFileInfo::exists(h.home.mainDb()));
