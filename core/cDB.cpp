@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <cstring>
+#include <vector>
 
 #include "EngineLibrary.h"
 #include "modWinAPi.h"
@@ -244,6 +245,41 @@ cTransaction &cDB::Transaction()
         m_transaction->DBObj = this;
     }
     return *m_transaction;
+}
+
+bool cDB::ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError)
+{
+    if (DB_Handle == 0 || m_readOnly)
+        return false;
+    auto &api = EngineLibrary::api();
+    QString error;
+    if (!EngineLibrary::Bind(api.qvl_exec_bound, "qvl_exec_bound", &error)
+        || !EngineLibrary::Bind(api.qvl_SysFreeString, "qvl_SysFreeString", &error)
+        || !EngineLibrary::Bind(api.qvl_SysStringByteLen, "qvl_SysStringByteLen", &error)) {
+        fail(SQL, error, bThrowEventIfError, true);
+        return false;
+    }
+    std::vector<const char *> data;
+    std::vector<int64_t> lengths;
+    data.reserve(static_cast<size_t>(values.size()));
+    lengths.reserve(static_cast<size_t>(values.size()));
+    for (const QByteArray &v : values) {
+        data.push_back(v.constData());
+        lengths.push_back(v.size());
+    }
+    qvl_bstr err = nullptr;
+    const QByteArray sql = SQL.toUtf8();
+    const int rc = api.qvl_exec_bound(DB_Handle, sql.constData(), static_cast<int32_t>(values.size()), data.data(),
+                                      lengths.data(), &err);
+    if (rc == 0 && !err)
+        return true;
+    error = fromBstrBytes(err);
+    if (err)
+        api.qvl_SysFreeString(err);
+    if (error.isEmpty())
+        error = QStringLiteral("unknown error");
+    fail(SQL, error, bThrowEventIfError, true);
+    return false;
 }
 
 bool cDB::SetConfined(bool on)

@@ -4,6 +4,8 @@
 // exception: calls return no record set, false or the default, set LastDBError,
 // and raise DBError when the caller asks for it (before LastDBError is set).
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -59,6 +61,9 @@ public:
     std::unique_ptr<cRecordSet> ExecQuery(const QString &SQL, bool bThrowEventIfError);
     bool ExecNonQuery(const QString &SQL, bool bThrowEventIfError);
     cTransaction &Transaction();
+    // Runs SQL whose numbered parameters "?N" stand for the UTF-8 texts values[N-1]:
+    // a large literal goes to the engine once, without becoming statement text.
+    bool ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError);
 
     // Confines the connection to plain statements on its main database (see qorvel.h).
     bool SetConfined(bool on);

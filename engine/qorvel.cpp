@@ -80,6 +80,11 @@ int confinedAuthorizer(void *, int action, const char *, const char *, const cha
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
     case SQLITE_PRAGMA:
+    // Code that would stay in the base and run again on every later change.
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
         return SQLITE_DENY;
     default:
         break;
@@ -356,6 +361,57 @@ qvl_safearray *qvl_sqlite_get_table(qvl_handle h, const char *sql, qvl_bstr *err
         setError(errText, "out of memory");
     }
     return a;
+}
+
+int qvl_exec_bound(qvl_handle h, const char *sql, int32_t nValues, const char *const *values,
+                   const int64_t *lengths, qvl_bstr *errText)
+{
+    sqlite3 *db = lookup(h);
+    if (!db) {
+        setError(errText, kMisuse);
+        return SQLITE_MISUSE;
+    }
+    if (!sql)
+        sql = "";
+    const char *tail = sql;
+    while (*tail) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(db, tail, -1, &stmt, &next);
+        if (rc != SQLITE_OK) {
+            setError(errText, engineMessage(db));
+            return rc;
+        }
+        tail = next;
+        if (!stmt)
+            continue;
+        const int n = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= n && rc == SQLITE_OK; ++i) {
+            // Only numbered parameters ("?N"), each naming a value of the list.
+            const char *name = sqlite3_bind_parameter_name(stmt, i);
+            char *end = nullptr;
+            const long k = name && name[0] == '?' ? std::strtol(name + 1, &end, 10) : 0;
+            if (k < 1 || k > nValues || !end || *end != '\0') {
+                sqlite3_finalize(stmt);
+                setError(errText, "a parameter without a value");
+                return SQLITE_RANGE;
+            }
+            rc = sqlite3_bind_text64(stmt, i, values[k - 1], static_cast<sqlite3_uint64>(lengths[k - 1]), SQLITE_STATIC,
+                                     SQLITE_UTF8);
+        }
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            const std::string msg = engineMessage(db);
+            sqlite3_finalize(stmt);
+            setError(errText, msg);
+            return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        }
+        sqlite3_finalize(stmt);
+    }
+    return SQLITE_OK;
 }
 
 int32_t qvl_number_of_rows_from_last_call(void)

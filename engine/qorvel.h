@@ -53,9 +53,16 @@ QVL_EXPORT uint32_t qvl_fold(uint32_t codePoint);
 /* 1 when text matches pattern under LIKE rules ('%', '_', no escape), else 0. UTF-8. */
 QVL_EXPORT int qvl_like(const char *pattern, int patternLen, const char *text, int textLen);
 
+/* Runs every statement of sql, binding each numbered parameter "?N" to the
+ * UTF-8 text values[N-1] of lengths[N-1] bytes (not copied: the values must
+ * live until the call returns). Rows are read and dropped. Returns 0 on
+ * success, else an engine code with the message in errText. */
+QVL_EXPORT int qvl_exec_bound(qvl_handle db, const char *sql, int32_t nValues, const char *const *values,
+                              const int64_t *lengths, qvl_bstr *errText);
+
 /* Confines a connection to plain statements on its main database: while on,
- * ATTACH, DETACH, transaction and savepoint statements, PRAGMA and anything
- * that names another schema are refused. Returns 0 on success. */
+ * ATTACH, DETACH, transaction and savepoint statements, PRAGMA, triggers,
+ * views and anything that names another schema are refused. Returns 0 on success. */
 QVL_EXPORT int qvl_set_confined(qvl_handle db, int on);
 
 #ifdef __cplusplus

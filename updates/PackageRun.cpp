@@ -1,7 +1,10 @@
 #include "PackageRun.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
+#include "SettingKeys.h"
 #include "clsOptions.h"
 
 PackageRun::PackageRun(cDB &db, int keyModulus, std::function<QString(const QString &)> texts, QObject *parent)
@@ -15,11 +18,8 @@ PackageRun::PackageRun(cDB &db, int keyModulus, std::function<QString(const QStr
                 keyModulus)
 {
     connect(&m_zip, &clsZip::status, this, &PackageRun::onStatus);
-    connect(&m_zip, &clsZip::ZipError, this, [this](int, const QString &description) {
-        hadZipError = true;
-        setStatus(description);
-        emit workStepDone();
-    });
+    connect(&m_zip, &clsZip::ZipError, this, &PackageRun::onZipError);
+    m_zip.setTexts([this](const QString &key) { return text(key); });
     connect(&m_zip, &clsZip::Progress, this, [this](int percent, bool &) { emit progressChanged(percent); });
 }
 
@@ -55,7 +55,41 @@ bool PackageRun::Open(const QString &packagePath)
 
 bool PackageRun::Extract(const QString &folder)
 {
-    return m_zip.Extract(folder, true, true);
+    m_folder = QDir::cleanPath(folder);
+    m_failures.clear();
+    committedMembers = 0;
+    failedMembers = 0;
+    hadZipError = false;
+    const bool finished = m_zip.Extract(folder, true, true);
+    closingStatus();
+    return finished;
+}
+
+void PackageRun::onZipError(int, const QString &description)
+{
+    hadZipError = true;
+    const QString member = m_zip.CurrentMember();
+    if (!member.isEmpty())
+        m_failures.append({member, description});
+    setStatus(description);
+    emit workStepDone();
+}
+
+void PackageRun::closingStatus()
+{
+    // A stop says so itself; one failure and nothing else keeps its own reason.
+    if (stopFlag || m_failures.isEmpty() || (committedMembers == 0 && m_failures.size() == 1))
+        return;
+    QStringList names;
+    for (const Failure &f : m_failures)
+        names << (f.reason.isEmpty() ? f.member : f.member + QStringLiteral(" (") + f.reason + QLatin1Char(')'));
+    const QString key = committedMembers > 0 ? QString::fromLatin1(SettingKey::TXT_UPDATE_FILE_PARTIAL)
+                                             : QString::fromLatin1(SettingKey::TXT_UPDATE_FILE_NOTAPPLIED);
+    QString line = text(key);
+    if (line.isEmpty())
+        line = committedMembers > 0 ? QStringLiteral("Актуализацията е приложена частично. Неприложени файлове: %s")
+                                    : QStringLiteral("Актуализацията не е приложена. Неприложени файлове: %s");
+    setStatus(Texts::Replace(line, QStringLiteral("%s"), names.join(QStringLiteral("; "))));
 }
 
 void PackageRun::Close()
@@ -72,6 +106,10 @@ bool PackageRun::ApplyMember(const QString &memberFile)
         return true;
     }
     ++failedMembers;
+    QString member = QDir(m_folder).relativeFilePath(memberFile);
+    if (m_folder.isEmpty() || member.startsWith(QLatin1String("..")))
+        member = QFileInfo(memberFile).fileName();
+    m_failures.append({member, m_status});
     return false;
 }
 

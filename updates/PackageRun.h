@@ -5,6 +5,7 @@
 // transaction of its own, and deleted. The update dialog shows what this reports;
 // tests drive it directly.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -45,6 +46,15 @@ public:
     // True once a ZipError was reported.
     bool hadZipError = false;
 
+    // The members that were refused or rolled back, each with the reason shown for it.
+    struct Failure {
+        QString member;
+        QString reason;
+    };
+    const QList<Failure> &failures() const { return m_failures; }
+    // True when the package was read whole and every member with data was committed.
+    bool allApplied() const { return committedMembers > 0 && m_failures.isEmpty() && !hadZipError; }
+
     clsZip &zip() { return m_zip; }
     QString statusText() const { return m_status; }
     // The engine's message for the last member that failed to apply ("" when none).
@@ -60,10 +70,15 @@ private:
     void setStatus(const QString &text);
     QString text(const QString &key) const;
     void onStatus(int nStatus, const QString &strFile);
+    void onZipError(int number, const QString &description);
+    // After the reader is done: a status line that names every member left out.
+    void closingStatus();
 
     cDB &m_db;
     std::function<QString(const QString &)> m_texts;
     clsZip m_zip;
     UpdateApplier m_applier;
     QString m_status;
+    QString m_folder;
+    QList<Failure> m_failures;
 };

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr qint64 kChunkChars = 5000;
+// No header line of a real update comes near this.
+constexpr qsizetype kMaxHeaderLine = 4096;
 // The event loop runs at most this often while a file is applied.
 constexpr qint64 kEventsEveryMs = 20;
 
@@ -84,56 +86,283 @@ bool UpdateApplier::runBatch(const QString &batch)
     return ok;
 }
 
-bool UpdateApplier::EndsCleanly(QStringView s)
+bool UpdateApplier::runBound(const QString &statement, const QList<QByteArray> &values)
 {
-    enum { Normal, Quote, DoubleQuote, Backtick, Bracket, LineComment, BlockComment } st = Normal;
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i].unicode();
-        const char16_t next = i + 1 < n ? s[i + 1].unicode() : u'\0';
-        switch (st) {
-        case Normal:
-            if (c == u'\'')
-                st = Quote;
-            else if (c == u'"')
-                st = DoubleQuote;
-            else if (c == u'`')
-                st = Backtick;
-            else if (c == u'[')
-                st = Bracket;
-            else if (c == u'-' && next == u'-')
-                st = LineComment, ++i;
-            else if (c == u'/' && next == u'*')
-                st = BlockComment, ++i;
+    if (!m_db.SetConfined(true)) {
+        m_error = m_db.LastDBError();
+        return false;
+    }
+    const bool ok = m_db.ExecBound(statement, values, false);
+    if (!ok)
+        m_error = m_db.LastDBError();
+    if (!m_db.SetConfined(false)) {
+        m_error = m_db.LastDBError();
+        return false;
+    }
+    return ok;
+}
+
+namespace {
+
+// Follows a statement's text character by character: literals, quoted names and
+// comments, so that a terminator after it really ends it and a long string literal
+// can leave the text and go to the engine as a bound value.
+class StatementScanner {
+public:
+    // text: the batch the statement is appended to; start: where it begins there.
+    // expected: the number of characters the statement will have.
+    StatementScanner(QString &text, qsizetype start, bool mayBind, qint64 expected, QList<QByteArray> &values)
+        : m_text(text), m_start(start), m_mayBind(mayBind), m_decided(mayBind), m_expected(expected), m_values(values)
+    {
+    }
+
+    void add(QStringView chars)
+    {
+        m_seen += chars.size();
+        const char16_t *p = chars.utf16();
+        const char16_t *end = p + chars.size();
+        while (p < end) {
+            if (m_bound && m_state == Quote) {
+                // Inside a bound literal: straight to its UTF-8 bytes up to the next quote.
+                const char16_t *q = p;
+                while (q < end && *q != u'\'')
+                    ++q;
+                appendUtf8(m_literal, p, q);
+                p = q;
+                if (p == end)
+                    break;
+                m_state = QuoteEnd;
+                ++p;
+                continue;
+            }
+            step(*p++);
+        }
+        if (m_state == Quote && !m_bound && m_text.size() - m_literalStart > kBindChars)
+            moveLiteralOut();
+    }
+
+    // True when the statement ends outside every literal, quoted name and block comment.
+    bool finish()
+    {
+        if (m_state == QuoteEnd)
+            endLiteral();
+        return m_state == Normal || m_state == Dash || m_state == Slash || m_state == LineComment;
+    }
+
+private:
+    enum State { Normal, Dash, Slash, Quote, QuoteEnd, DoubleQuote, Backtick, Bracket, LineComment, BlockComment, Star };
+
+    void step(char16_t c)
+    {
+        switch (m_state) {
+        case Dash:
+            m_state = Normal;
+            if (c == u'-') {
+                m_state = LineComment;
+                m_text.append(QChar(c));
+                return;
+            }
             break;
-        case Quote:   // a doubled quote leaves and re-enters at once
+        case Slash:
+            m_state = Normal;
+            if (c == u'*') {
+                m_state = BlockComment;
+                m_text.append(QChar(c));
+                return;
+            }
+            break;
+        case QuoteEnd:
+            if (c == u'\'') {   // a doubled quote: still inside
+                m_state = Quote;
+                if (m_bound)
+                    m_literal.append('\'');
+                else
+                    m_text.append(QChar(c));
+                return;
+            }
+            endLiteral();
+            break;
+        default:
+            break;
+        }
+        switch (m_state) {
+        case Normal:
+            if (!m_decided && !endsWord(c))
+                m_word.append(QChar(c));
+            else if (!m_decided && !m_word.isEmpty())
+                decide();
+            if (c == u'\'') {
+                m_state = Quote;
+                m_literalStart = m_text.size();
+                m_blob = m_text.size() > m_start
+                         && (m_text.back() == QLatin1Char('x') || m_text.back() == QLatin1Char('X'));
+            } else if (c == u'"') {
+                m_state = DoubleQuote;
+            } else if (c == u'`') {
+                m_state = Backtick;
+            } else if (c == u'[') {
+                m_state = Bracket;
+            } else if (c == u'-') {
+                m_state = Dash;
+            } else if (c == u'/') {
+                m_state = Slash;
+            }
+            break;
+        case Quote:
             if (c == u'\'')
-                st = Normal;
+                m_state = QuoteEnd;
             break;
         case DoubleQuote:
             if (c == u'"')
-                st = Normal;
+                m_state = Normal;
             break;
         case Backtick:
             if (c == u'`')
-                st = Normal;
+                m_state = Normal;
             break;
         case Bracket:
             if (c == u']')
-                st = Normal;
+                m_state = Normal;
             break;
         case LineComment:
             if (c == u'\n')
-                st = Normal;
+                m_state = Normal;
             break;
         case BlockComment:
-            if (c == u'*' && next == u'/')
-                st = Normal, ++i;
+            if (c == u'*')
+                m_state = Star;
+            break;
+        case Star:
+            m_state = c == u'/' ? Normal : (c == u'*' ? Star : BlockComment);
+            break;
+        default:
             break;
         }
+        m_text.append(QChar(c));
     }
-    // A line comment ends at the line break that follows every statement.
-    return st == Normal || st == LineComment;
+
+    static bool endsWord(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'(' || c == u'\''; }
+
+    // Only the statements that change rows take bound values: there a literal is always a value.
+    void decide()
+    {
+        m_decided = true;
+        const QString w = m_word.toUpper();
+        m_mayBind = w == QLatin1String("INSERT") || w == QLatin1String("REPLACE") || w == QLatin1String("UPDATE")
+                    || w == QLatin1String("DELETE");
+    }
+
+    // The literal so far leaves the text: its characters, quotes undoubled, become UTF-8.
+    void moveLiteralOut()
+    {
+        if (!m_decided && !m_word.isEmpty())
+            decide();
+        if (!m_mayBind || m_blob)
+            return;
+        m_bound = true;
+        m_literal.clear();
+        const QStringView inside = QStringView(m_text).mid(m_literalStart + 1);
+        // Room for the rest of the statement at its widest; pages never written cost nothing.
+        m_literal.reserve(static_cast<qsizetype>((inside.size() + m_expected - m_seen) * 3));
+        const char16_t *p = inside.utf16();
+        const char16_t *end = p + inside.size();
+        while (p < end) {
+            const char16_t *q = p;
+            while (q < end && *q != u'\'')
+                ++q;
+            appendUtf8(m_literal, p, q);
+            if (q < end) {   // a doubled quote
+                m_literal.append('\'');
+                q += 2;
+            }
+            p = q;
+        }
+        m_text.truncate(m_literalStart);
+    }
+
+    void endLiteral()
+    {
+        m_state = Normal;
+        if (!m_bound)
+            return;
+        m_values.append(std::move(m_literal));
+        m_literal = QByteArray();
+        m_text += QLatin1Char('?') + QString::number(m_values.size());
+        m_bound = false;
+    }
+
+    static void appendUtf8(QByteArray &out, const char16_t *p, const char16_t *end)
+    {
+        // Characters of the Windows-1251 table: all in the basic plane, none a surrogate.
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                out.append(static_cast<char>(c));
+            } else if (c < 0x800) {
+                out.append(static_cast<char>(0xC0 | (c >> 6)));
+                out.append(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                out.append(static_cast<char>(0xE0 | (c >> 12)));
+                out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.append(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+    }
+
+    // A string literal longer than this goes to the engine as a bound value.
+    static constexpr qsizetype kBindChars = 64 * 1024;
+
+    QString &m_text;
+    qsizetype m_start;
+    bool m_mayBind;
+    bool m_decided;
+    qint64 m_expected;
+    qint64 m_seen = 0;
+    QList<QByteArray> &m_values;
+    State m_state = Normal;
+    QString m_word;
+    qsizetype m_literalStart = 0;
+    bool m_blob = false;
+    bool m_bound = false;
+    QByteArray m_literal;
+};
+
+} // namespace
+
+qint64 UpdateApplier::ReadStatement(QFile &file, qint64 fileLength, qint64 position, qint64 count, QString &text,
+                                    qsizetype start, bool mayBind, QList<QByteArray> &values)
+{
+    if (position + count > fileLength)
+        count = fileLength - position;
+    if (count <= 0)
+        return 0;
+    StatementScanner scan(text, start, mayBind, count, values);
+    if (count < kChunkChars * 4)
+        text.reserve(text.size() + count + 2);
+    char bytes[kChunkChars];
+    char16_t chars[kChunkChars];
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 want = std::min<qint64>(kChunkChars, count - done);
+        const qint64 got = file.read(bytes, want);
+        if (got <= 0)
+            break;
+        for (qint64 i = 0; i < got; ++i) {
+            const char16_t c = m_table[static_cast<unsigned char>(bytes[i])];
+            if (c == 0)
+                return -1;   // a NUL would end the statement text inside the engine
+            chars[i] = c;
+        }
+        scan.add(QStringView(chars, got));
+        done += got;
+        if (got == kChunkChars && done < count)
+            report(position + done, fileLength, false);
+        if (got < want)
+            break;
+    }
+    if (!scan.finish())
+        return -1;
+    return done;
 }
 
 bool UpdateApplier::ParseLine2(const QString &line2, QString *uti, QString *cdt)
@@ -144,12 +373,10 @@ bool UpdateApplier::ParseLine2(const QString &line2, QString *uti, QString *cdt)
     const QStringList fields = line.split(QLatin1Char('|'));
     if (fields.size() < 2)
         return false;
+    // The id is text, kept as written; only an empty one names nothing.
     const QString &id = fields.at(0);
-    if (id.isEmpty() || id.size() > 18)
+    if (id.isEmpty())
         return false;
-    for (const QChar ch : id)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return false;
     const QString &key = fields.at(1);
     const QDate day = mdCrypting::DateOfKey(key);
     if (!day.isValid() || mdCrypting::EncodeDate(day) != key)
@@ -281,9 +508,10 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
         const int key = (static_cast<unsigned char>(keyBytes[0]) + static_cast<unsigned char>(keyBytes[1])) % m_modulus;
         setKey(key);
         position = 2;
+        // A header line longer than any real one is damage (or a bomb of one byte).
         auto readLine = [&](QString &line) {
             char b;
-            while (file.getChar(&b)) {
+            while (line.size() < kMaxHeaderLine && file.getChar(&b)) {
                 ++position;
                 const char16_t c = m_table[static_cast<unsigned char>(b)];
                 if (c == u'\n')
@@ -336,6 +564,7 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
             }
             ++position;
             const qsizetype start = batch.size();
+            bool mayBind = true;
             switch (m_table[static_cast<unsigned char>(op)]) {
             case u'c':
                 batch += QLatin1String("REPLACE INTO ");
@@ -347,18 +576,29 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
                 batch += QLatin1String("UPDATE ");
                 break;
             default:
+                mayBind = false;   // decided below, once the first word is known
                 break;
             }
-            qint64 count = L - 1;
-            const qint64 got = ReadStatementText(file, fileLength, position, count, key, batch);
-            if (got != L - 1 || !EndsCleanly(QStringView(batch).mid(start))) {
+            QList<QByteArray> values;
+            const qint64 got = ReadStatement(file, fileLength, position, L - 1, batch, start, mayBind, values);
+            if (got != L - 1) {
                 failure = Outcome::InvalidData;
                 break;
             }
             position += got;
             addApplied(1);
             batch += QLatin1String("\n;");
-            if (position == fileLength || batchSize > kBatchBytes) {
+            if (!values.isEmpty()) {
+                // A statement with bound literals runs by itself, after the statements before it.
+                const QString statement = batch.mid(start);
+                batch.truncate(start);
+                if ((!batch.isEmpty() && !runBatch(batch)) || !runBound(statement, values)) {
+                    failure = Outcome::InvalidData;
+                    break;
+                }
+                batch.clear();
+                batchSize = 0;
+            } else if (position == fileLength || batchSize > kBatchBytes) {
                 if (!runBatch(batch)) {
                     failure = Outcome::InvalidData;
                     break;

@@ -14,7 +14,9 @@
 // statement the engine refuses, a stop request or a failed commit roll it back.
 // The package's statements run confined to the main database.
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -66,9 +68,6 @@ public:
 
     // The update id and date key of line 2, when both are well formed.
     static bool ParseLine2(const QString &line2, QString *uti, QString *cdt);
-    // True when the statement ends outside every literal, quoted name and block comment,
-    // so that the terminator that follows it really ends it.
-    static bool EndsCleanly(QStringView statement);
 
     Outcome LastOutcome() const { return m_outcome; }
     // The engine's message for the last refused statement or transaction step.
@@ -79,6 +78,13 @@ private:
     void report(qint64 position, qint64 fileLength, bool force);
     void addApplied(int n);
     bool runBatch(const QString &batch);
+    bool runBound(const QString &statement, const QList<QByteArray> &values);
+    // Reads, checks and appends one statement's text (count bytes) to text, where it
+    // begins at start; a long string literal in a statement that changes rows goes
+    // to values as UTF-8 and the text holds "?N" in its place. The number of bytes
+    // read, or -1 for a NUL or a statement that ends inside a literal or comment.
+    qint64 ReadStatement(QFile &file, qint64 fileLength, qint64 position, qint64 count, QString &text, qsizetype start,
+                         bool mayBind, QList<QByteArray> &values);
 
     cDB &m_db;
     Host m_host;

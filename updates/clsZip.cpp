@@ -4,18 +4,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <zlib.h>
 
 #include <algorithm>
 
 #include "Cp1251.h"
+#include "SettingKeys.h"
 
 namespace {
 
 constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr qint64 kZip64LocatorSize = 20;
+// Room left on the disk beside a member.
+constexpr qint64 kSpareBytes = 4 * 1024 * 1024;
 constexpr qint64 kEndSize = 22;
 constexpr qint64 kCentralSize = 46;
 constexpr qint64 kLocalSize = 30;
@@ -49,7 +55,21 @@ int percentOf(int i, int n)
 
 } // namespace
 
-clsZip::clsZip(QObject *parent) : QObject(parent) {}
+clsZip::clsZip(QObject *parent) : QObject(parent)
+{
+    freeSpace = [](const QString &folder) -> qint64 {
+        const QStorageInfo disk(folder);
+        return disk.isValid() ? disk.bytesAvailable() : -1;
+    };
+}
+
+QString clsZip::text(const char *key, const char *fallback, const QString &what) const
+{
+    QString t = m_texts ? m_texts(QString::fromLatin1(key)) : QString();
+    if (t.isEmpty())
+        t = QString::fromUtf8(fallback);
+    return t.replace(QLatin1String("%s"), what, Qt::CaseInsensitive);
+}
 
 clsZip::~clsZip()
 {
@@ -67,7 +87,7 @@ bool clsZip::OpenZip(const QString &ZipPath)
     }
     m_file.setFileName(ZipPath);
     if (!m_file.open(QIODevice::ReadOnly)) {
-        emit ZipError(ErrCannotOpen, QStringLiteral("Файлът ") + ZipPath + QStringLiteral(" не може да бъде отворен!"));
+        emit ZipError(ErrCannotOpen, text(SettingKey::TXT_UPDATE_ZIP_CANTOPEN, "Файлът %s не може да бъде отворен.", ZipPath));
         return false;
     }
     m_path = ZipPath;
@@ -115,6 +135,7 @@ bool clsZip::readAt(qint64 offset, qint64 length, QByteArray &out)
 // chunks, so that the package is never held in memory whole.
 qint64 clsZip::FindEndRecord()
 {
+    qint64 fallback = 0;
     qint64 p = m_size - 4;
     QByteArray buf;
     while (p >= 0) {
@@ -125,12 +146,43 @@ qint64 clsZip::FindEndRecord()
             if (le32(buf, q - lo) != kEndSignature)
                 continue;
             QByteArray len;
-            if (q + kEndSize <= m_size && readAt(q + 20, 2, len) && q + kEndSize + le16(len, 0) <= m_size)
-                return q + 1;
+            if (q + kEndSize <= m_size && readAt(q + 20, 2, len) && q + kEndSize + le16(len, 0) <= m_size) {
+                // The signature may also stand in a comment: a record whose directory is not
+                // where it says gives way to an earlier one that is.
+                if (plausibleEnd(q))
+                    return q + 1;
+                if (fallback == 0)
+                    fallback = q + 1;
+            }
         }
         p = lo - 1;
     }
-    return 0;
+    return fallback;
+}
+
+bool clsZip::plausibleEnd(qint64 at)
+{
+    QByteArray b;
+    if (!readAt(at, kEndSize, b))
+        return false;
+    const uint16_t entries = le16(b, 10);
+    const qint64 offset = le32(b, 16);
+    if (entries == 0)
+        return true;
+    if (entries == 0xffff || offset == 0xffffffff)
+        return true;   // ZIP64: told apart later
+    QByteArray sig;
+    return offset + kCentralSize <= at && readAt(offset, 4, sig) && le32(sig, 0) == kCentralSignature;
+}
+
+bool clsZip::isZip64(const EndRecord &rec)
+{
+    if (rec.thisDisk == 0xffff || rec.centralDisk == 0xffff || rec.totalEntries == 0xffff
+        || rec.centralSize == 0xffffffff || rec.centralOffset == 0xffffffff)
+        return true;
+    QByteArray sig;
+    const qint64 locator = m_endPos - 1 - kZip64LocatorSize;
+    return locator >= 0 && readAt(locator, 4, sig) && le32(sig, 0) == kZip64LocatorSignature;
 }
 
 bool clsZip::ReadEndRecord(EndRecord &rec)
@@ -140,7 +192,8 @@ bool clsZip::ReadEndRecord(EndRecord &rec)
         return false;
     rec.thisDisk = le16(b, 4);
     rec.centralDisk = le16(b, 6);
-    rec.totalEntries = static_cast<int16_t>(le16(b, 10));
+    rec.totalEntries = le16(b, 10);
+    rec.centralSize = le32(b, 12);
     rec.centralOffset = le32(b, 16);
     rec.commentLength = le16(b, 20);
     return true;
@@ -190,7 +243,8 @@ bool clsZip::ReadLocalHeader(const CentralEntry &entry, LocalHeader &local)
     if (!readAt(off + kLocalSize, nameLen, local.rawName))
         return false;
     local.dataOffset = off + kLocalSize + nameLen + extraLen;
-    return local.dataOffset + local.compressedSize <= limit;
+    // A ZIP64 size is told apart by the caller.
+    return local.compressedSize == 0xffffffff || local.dataOffset + local.compressedSize <= limit;
 }
 
 bool clsZip::SplitMemberName(const QString &name, QStringList *parts)
@@ -251,6 +305,7 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
 {
     if (ZLibVersion().isEmpty())
         return false;
+    m_current.clear();
     emit status(StatusReading, QString());
     if (m_endPos == 0) {
         emit ZipError(ErrNoArchive, QStringLiteral("Няма избран файл."));
@@ -262,43 +317,71 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
         return false;
     }
     const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString damaged = text(SettingKey::TXT_UPDATE_ZIP_DAMAGED, "Пакетът %s е повреден.", m_path);
 
     EndRecord rec;
     std::vector<CentralEntry> entries;
     if (!ReadEndRecord(rec)) {
-        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        emit ZipError(ErrDamaged, damaged);
+        return false;
+    }
+    if (isZip64(rec)) {
+        emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
         return false;
     }
     if (rec.thisDisk != rec.centralDisk) {
+        emit ZipError(ErrSpanned,
+                      text(SettingKey::TXT_UPDATE_ZIP_SPANNED, "Пакетът %s е разделен на части, което не се поддържа.", m_path));
         emit status(StatusClosed, QString());
         return false;
     }
     if (!ReadCentralDirectory(rec, entries)) {
-        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        emit ZipError(ErrDamaged, damaged);
         return false;
     }
 
     const int total = static_cast<int>(entries.size());
+    int withData = 0;
     for (int i = 0; i < total; ++i) {
         const CentralEntry &entry = entries[static_cast<size_t>(i)];
-        if (entry.uncompressedSize > 0) {
-            const QString name = Cp1251::Decode(entry.rawName);
+        const QString name = Cp1251::Decode(entry.rawName);
+        const bool zip64 = entry.uncompressedSize == -1 || entry.compressedSize == 0xffffffff || entry.localOffset == 0xffffffff;
+        m_current = name;
+        if (zip64) {
+            ++withData;
+            emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+        } else if (entry.uncompressedSize < 0) {
+            // Over 2 GiB: far beyond any limit.
+            ++withData;
+            emit ZipError(ErrTooLarge,
+                          text(SettingKey::TXT_UPDATE_ZIP_TOOLARGE, "Файлът %s от пакета е по-голям от допустимото за актуализация.", name));
+        } else if (entry.uncompressedSize > 0) {
+            ++withData;
             QStringList parts;
             if (!SplitMemberName(name, &parts)) {
-                emit ZipError(ErrUnsafeName, QStringLiteral("Недопустимо име на файл в пакета: ") + name);
+                emit ZipError(ErrUnsafeName, text(SettingKey::TXT_UPDATE_ZIP_BADNAME, "Пакетът съдържа файл с недопустимо име: %s.", name));
             } else {
                 const QString rel = PreservePath ? parts.join(QLatin1Char('/')) : parts.last();
+                m_current = rel;
                 if (PreservePath && !MakePath(folder, FolderOf(rel))) {
                     emit ZipError(ErrFolder, QStringLiteral("Папката ") + folder + QLatin1Char('/') + FolderOf(rel)
                                                  + QStringLiteral(" не може да бъде създадена!"));
+                    m_current.clear();
                     return false;
                 }
                 emit status(StatusReading, rel);
                 const QString target = folder + QLatin1Char('/') + rel;
                 const QFileInfo ti(target);
                 const QString parent = QFileInfo(ti.absolutePath()).canonicalFilePath();
+                const qint64 free = freeSpace ? freeSpace(folder) : -1;
                 if (parent.isEmpty() || (parent != root && !parent.startsWith(root + QLatin1Char('/')))) {
-                    emit ZipError(ErrUnsafeName, QStringLiteral("Недопустимо име на файл в пакета: ") + name);
+                    emit ZipError(ErrUnsafeName, text(SettingKey::TXT_UPDATE_ZIP_BADNAME, "Пакетът съдържа файл с недопустимо име: %s.", name));
+                } else if (entry.uncompressedSize > maxMemberSize) {
+                    emit ZipError(ErrTooLarge, text(SettingKey::TXT_UPDATE_ZIP_TOOLARGE,
+                                                    "Файлът %s от пакета е по-голям от допустимото за актуализация.", rel));
+                } else if (free >= 0 && entry.uncompressedSize + kSpareBytes > free) {
+                    emit ZipError(ErrNoSpace,
+                                  text(SettingKey::TXT_UPDATE_ZIP_NOSPACE, "Няма достатъчно място на диска за файла %s от пакета.", rel));
                 } else if ((ti.exists() || ti.isSymLink()) && !Overwrite) {
                     emit ZipError(ErrExists,
                                   QStringLiteral("Файльт ") + folder + QLatin1Char('/') + rel + QStringLiteral(" вече съществува!"));
@@ -306,58 +389,76 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
                     // A link is removed, never followed; a folder is not replaced.
                     emit ZipError(ErrCannotRemove, QStringLiteral("Не може да премахне ") + folder + QLatin1Char('/') + rel);
                 } else if (!ExtractEntry(entry, target)) {
+                    m_current.clear();
                     return false;
                 }
             }
         }
+        m_current.clear();
         QCoreApplication::processEvents();
         bool cancel = false;
         emit Progress(percentOf(i + 1, total), cancel);
         if (cancel)
             return false;
     }
+    if (withData == 0)
+        emit ZipError(ErrEmpty, text(SettingKey::TXT_UPDATE_ZIP_EMPTY, "Пакетът %s не съдържа файлове с актуализации.", m_path));
     emit status(StatusClosed, QString());
     return true;
 }
 
 bool clsZip::ExtractEntry(const CentralEntry &entry, const QString &target)
 {
+    const QString rel = m_current;
     LocalHeader local;
     if (!ReadLocalHeader(entry, local)) {
-        emit ZipError(ErrDamaged, QStringLiteral("Файлът ") + m_path + QStringLiteral(" е повреден!"));
+        emit ZipError(ErrDamaged, text(SettingKey::TXT_UPDATE_ZIP_MEMBERDAMAGED, "Файлът %s от пакета е повреден.", rel));
         return true;
     }
     const QString localName = Cp1251::Decode(local.rawName);
+    if (local.compressedSize == 0xffffffff) {
+        emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+        return true;
+    }
     if ((entry.flags | local.flags) & kFlagEncrypted) {
-        emit ZipError(ErrEncrypted, QStringLiteral("Файлът ") + localName + QStringLiteral(" в пакета е шифрован!"));
+        emit ZipError(ErrEncrypted,
+                      text(SettingKey::TXT_UPDATE_ZIP_ENCRYPTED, "Файлът %s от пакета е шифрован и не може да бъде прочетен.", localName));
         return true;
     }
     if ((entry.flags | local.flags) & kFlagDescriptor) {
-        emit ZipError(ErrDescriptor, QStringLiteral("Файлът ") + localName
-                                         + QStringLiteral(" в пакета е записан с отложени размери и не се поддържа!"));
+        emit ZipError(ErrDescriptor, text(SettingKey::TXT_UPDATE_ZIP_DESCRIPTOR,
+                                          "Файлът %s от пакета е записан с отложени размери, което не се поддържа.", localName));
         return true;
     }
     if (entry.method != 0 && entry.method != 8) {
-        emit ZipError(ErrMethod, QStringLiteral("The compression Method for ") + localName + QStringLiteral(" is unsupported"));
+        emit ZipError(ErrMethod,
+                      text(SettingKey::TXT_UPDATE_ZIP_METHOD, "Файлът %s от пакета е компресиран по неподдържан начин.", localName));
         return true;
     }
+    const QString checksum =
+        text(SettingKey::TXT_UPDATE_ZIP_CHECKSUM, "Файлът %s от пакета е повреден (контролната сума не съвпада).", rel);
     if (entry.crc != local.crc) {
-        emit ZipError(ErrChecksum, QStringLiteral("Data checksum error in ") + target);
+        emit ZipError(ErrChecksum, checksum);
         return true;
     }
 
     const bool existed = QFileInfo::exists(target);
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
+    const QString cannotWrite = text(SettingKey::TXT_UPDATE_ZIP_WRITE, "Файлът %s не може да бъде записан.", target);
     if (!out.open(QIODevice::WriteOnly)) {
-        emit ZipError(ErrWrite, QStringLiteral("Файлът ") + target + QStringLiteral(" не може да бъде записан!"));
+        emit ZipError(ErrWrite, cannotWrite);
         return false;
     }
     const DataResult r = entry.method == 0 ? CopyEntry(local, entry.uncompressedSize, out)
                                            : InflateEntry(local, entry.uncompressedSize, out);
-    if (r == DataResult::Checksum) {
+    if (r == DataResult::Checksum || r == DataResult::Size) {
         out.cancelWriting();
-        emit ZipError(ErrChecksum, QStringLiteral("Data checksum error in ") + target);
+        if (r == DataResult::Size)
+            emit ZipError(ErrSize, text(SettingKey::TXT_UPDATE_ZIP_SIZE,
+                                        "Файлът %s от пакета е повреден (размерът му не съвпада със записания).", rel));
+        else
+            emit ZipError(ErrChecksum, checksum);
         return true;
     }
     if (r == DataResult::WriteFailed || !out.commit()) {
@@ -366,7 +467,7 @@ bool clsZip::ExtractEntry(const CentralEntry &entry, const QString &target)
             emit ZipError(ErrCannotRemove, QStringLiteral("Не може да премахне ") + target);
             return true;
         }
-        emit ZipError(ErrWrite, QStringLiteral("Файлът ") + target + QStringLiteral(" не може да бъде записан!"));
+        emit ZipError(ErrWrite, cannotWrite);
         return false;
     }
     emit status(StatusWritten, target);
@@ -375,7 +476,9 @@ bool clsZip::ExtractEntry(const CentralEntry &entry, const QString &target)
 
 clsZip::DataResult clsZip::CopyEntry(const LocalHeader &local, int32_t size, QFileDevice &out)
 {
-    if (local.compressedSize != static_cast<uint32_t>(size) || !m_file.seek(local.dataOffset))
+    if (local.compressedSize != static_cast<uint32_t>(size))
+        return DataResult::Size;
+    if (!m_file.seek(local.dataOffset))
         return DataResult::Checksum;
     uLong crc = crc32(0L, Z_NULL, 0);
     qint64 remaining = size;
@@ -433,7 +536,7 @@ clsZip::DataResult clsZip::InflateEntry(const LocalHeader &local, int32_t size, 
         const qint64 produced = kChunk - zs.avail_out;
         total += produced;
         if (total > size) {
-            result = DataResult::Checksum;
+            result = DataResult::Size;   // more than declared: never written past it
             break;
         }
         crc = crc32(crc, reinterpret_cast<const Bytef *>(outBuf.constData()), static_cast<uInt>(produced));
@@ -445,5 +548,7 @@ clsZip::DataResult clsZip::InflateEntry(const LocalHeader &local, int32_t size, 
     inflateEnd(&zs);
     if (result != DataResult::Ok)
         return result;
-    return total == size && crc == local.crc ? DataResult::Ok : DataResult::Checksum;
+    if (total != size)
+        return DataResult::Size;
+    return crc == local.crc ? DataResult::Ok : DataResult::Checksum;
 }

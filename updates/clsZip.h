@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class clsZip : public QObject {
@@ -44,7 +45,24 @@ public:
         ErrFolder = 13,
         ErrWrite = 14,
         ErrCannotOpen = 15,
+        ErrSize = 16,        // the data does not come to the size the headers give
+        ErrTooLarge = 17,    // a member larger than the limit
+        ErrNoSpace = 18,     // a member larger than the free space of the target's disk
+        ErrZip64 = 19,       // ZIP64 records: outside what the reader supports
+        ErrSpanned = 20,     // an archive of several disks
+        ErrEmpty = 21,       // no member with data
     };
+
+    // The largest member written (bytes); larger ones are refused before anything is written.
+    static constexpr qint64 kDefaultMaxMemberSize = qint64(512) * 1024 * 1024;
+    qint64 maxMemberSize = kDefaultMaxMemberSize;
+    // Free bytes on the disk of a folder; -1 when unknown. Tests replace it.
+    std::function<qint64(const QString &folder)> freeSpace;
+
+    // The interface text of a key ("" when there is none: the built-in text is used).
+    void setTexts(std::function<QString(const QString &key)> texts) { m_texts = std::move(texts); }
+    // The name of the member being handled, "" between members.
+    QString CurrentMember() const { return m_current; }
 
     explicit clsZip(QObject *parent = nullptr);
     ~clsZip() override;
@@ -76,7 +94,8 @@ private:
     struct EndRecord {
         uint16_t thisDisk = 0;
         uint16_t centralDisk = 0;
-        int16_t totalEntries = 0;
+        uint16_t totalEntries = 0;
+        uint32_t centralSize = 0;
         uint32_t centralOffset = 0;
         uint16_t commentLength = 0;
     };
@@ -96,7 +115,7 @@ private:
         QByteArray rawName;
         qint64 dataOffset = 0;
     };
-    enum class DataResult { Ok, Checksum, WriteFailed };
+    enum class DataResult { Ok, Checksum, Size, WriteFailed };
 
     qint64 FindEndRecord();
     bool ReadEndRecord(EndRecord &rec);
@@ -107,6 +126,10 @@ private:
     DataResult CopyEntry(const LocalHeader &local, int32_t size, QFileDevice &out);
     DataResult InflateEntry(const LocalHeader &local, int32_t size, QFileDevice &out);
     bool readAt(qint64 offset, qint64 length, QByteArray &out);
+    bool plausibleEnd(qint64 at);
+    bool isZip64(const EndRecord &rec);
+    // The text of key with "%s" replaced by what, or the built-in fallback.
+    QString text(const char *key, const char *fallback, const QString &what) const;
 
     static QString FileNameOf(const QString &name);
     static QString FolderOf(const QString &name);
@@ -116,4 +139,6 @@ private:
     QString m_path;
     qint64 m_size = 0;
     qint64 m_endPos = 0;
+    QString m_current;
+    std::function<QString(const QString &)> m_texts;
 };

@@ -136,14 +136,18 @@ int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool b
         loop.exec();
         m_modal = nullptr;
     } else {
-        modMsgBox::MessageBox(cancelText(), 48, QString::fromLatin1(modMsgBox::kAppTitleMarker));
+        // The reader has said what is wrong with which file.
+        const QString reason = r.statusText();
+        modMsgBox::MessageBox(reason.isEmpty() || !r.hadZipError ? cancelText() : reason, 48,
+                              QString::fromLatin1(modMsgBox::kAppTitleMarker));
     }
     if (!self)
         return 0;
     r.Close();
     if (!m_package.isEmpty() && m_autoClose)
         QFile::remove(m_package);
-    const int result = r.stopFlag ? -1 : r.appliedCount;
+    // A package counts as applied only when every member of it was.
+    const int result = r.stopFlag ? -1 : (r.allApplied() ? r.appliedCount : 0);
     if (auto *inet = qobject_cast<frmUpdatesFromInet *>(parent))
         inet->lblStatus->setText(lblStatus->text());
     m_inShow = false;

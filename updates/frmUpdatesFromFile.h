@@ -27,8 +27,8 @@ public:
     // Lets the user choose a package and applies it; unloads the dialog afterwards.
     void ShowMe(QWidget *parent);
     // Applies the package strFile. 0 at once for ""; -1 when the user pressed Stop
-    // or Close; otherwise the applied count (above 0 exactly when the last member
-    // that reached the application was committed). With bAutoClose the dialog
+    // or Close; otherwise the applied count when every member of the package was
+    // committed, and 0 when any was refused or rolled back. With bAutoClose the dialog
     // hides itself after the work and the package file is deleted afterwards.
     // Unloads the dialog before it returns.
     int ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose);

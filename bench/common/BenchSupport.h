@@ -33,6 +33,32 @@ inline double peakMegabytes()
     return double(peakResidentKb()) / 1024.0;
 }
 
+// A line "Key:   N kB" of /proc/self/status, in KiB (-1 when it cannot be read).
+inline long procStatusKb(const std::string &key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// The peak resident size of this process image (not of the one it was forked from), in KiB.
+inline long highWaterKb()
+{
+    return procStatusKb("VmHWM:");
+}
+
+// Starts the peak over from the present resident size (Linux: clear_refs 5).
+inline bool resetHighWater()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return f.good();
+}
+
 // The resident size of this process now, in KiB (-1 when it cannot be read).
 inline long residentKb()
 {

@@ -140,6 +140,8 @@ double applyHere(const QString &dbPath, const QString &package, const QString &f
     cDB db;
     db.OpenDB(dbPath);
     *baseKb = bench::residentKb();
+    // The peak from here on is the application's own, whatever this process was before.
+    bench::resetHighWater();
     QElapsedTimer t;
     t.start();
     PackageRun run(db, UpdateApplier::kDefaultKeyModulus, [](const QString &k) { return k; });
@@ -152,9 +154,9 @@ double applyHere(const QString &dbPath, const QString &package, const QString &f
     return t.nsecsElapsed() / 1e9;
 }
 
-// Applies a package to a fresh copy of the empty base in a process of its own, so that
-// its peak resident size is the application's alone; seconds, and the peak growth in
-// bytes over the process as it stood with the base open.
+// Applies a package to a fresh copy of the empty base in a process of its own; seconds,
+// and the growth of that process's own peak (VmHWM, started over once the base is open)
+// over its resident size at that moment, in bytes.
 double applyPackage(const Workload &w, const QString &package, qint64 *peakGrowth, int *committed)
 {
     const QString dbPath = freshDb(w, QStringLiteral("ours.db"));
@@ -248,7 +250,7 @@ int main(int argc, char **argv)
         long base = 0;
         const double secs = applyHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                       QString::fromLocal8Bit(argv[4]), &committed, &base);
-        printf("%d %.6f %ld %ld\n", committed, secs, base, bench::peakResidentKb());
+        printf("%d %.6f %ld %ld\n", committed, secs, base, bench::highWaterKb());
         return 0;
     }
     return bench::runBenchmarks(argc, argv);

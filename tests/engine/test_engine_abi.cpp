@@ -176,7 +176,8 @@ TEST(EngineAbi, ConfinementRefusesStatementsOutsideTheMainSchema)
     db.exec("CREATE TABLE t(a)");
     ASSERT_EQ(qvl_set_confined(db.h, 1), 0);
     const char *refused[] = {"ATTACH ':memory:' AS x", "PRAGMA journal_mode=OFF", "BEGIN", "SAVEPOINT s",
-                             "CREATE TEMP TABLE z(a)"};
+                             "CREATE TEMP TABLE z(a)", "CREATE TRIGGER g AFTER INSERT ON t BEGIN DELETE FROM t; END",
+                             "CREATE VIEW v AS SELECT a FROM t"};
     for (const char *sql : refused) {
         std::string err;
         qvl_SafeArrayDestroy(db.table(sql, &err));

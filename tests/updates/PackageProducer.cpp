@@ -116,7 +116,7 @@ QByteArray ZipWriter::bytes() const
     QByteArray central;
     for (const Member &m : m_members) {
         const QByteArray packed = m.deflate && !m.data.isEmpty() ? deflateRaw(m.data) : m.data;
-        const uint16_t method = m.deflate && !m.data.isEmpty() ? 8 : 0;
+        const uint16_t method = m.method ? *m.method : (m.deflate && !m.data.isEmpty() ? 8 : 0);
         const uint32_t crc = crcOf(m.data);
         const uint32_t size = m.declaredSize ? *m.declaredSize : static_cast<uint32_t>(m.data.size());
         const uint16_t flags = static_cast<uint16_t>(m.flags | (m.descriptor ? 0x0008 : 0));

@@ -41,6 +41,8 @@ struct Member {
     QByteArray data;
     bool deflate = true;
     uint16_t flags = 0;
+    // Written as the compression method in both headers instead of 0 or 8.
+    std::optional<uint16_t> method;
     // Added to the CRC-32 written in both headers (or only the local one).
     uint32_t crcDelta = 0;
     bool crcDeltaLocalOnly = false;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "Clock.h"
@@ -97,17 +98,66 @@ TEST_F(PackageRunTest, ChainOfMembersAppliedInOrder)
     EXPECT_EQ(ziptools::filesBelow(folder), QStringList());   // every member file removed
 }
 
-TEST_F(PackageRunTest, FailedSecondMemberKeepsTheFirst)
+TEST_F(PackageRunTest, FailedMemberBetweenGoodOnesIsNamedAndThePackageIsNotApplied)
 {
     ZipWriter w;
     w.add("u301.upd", update("300", "301", {{'q', "dt WHERE id=2"}}));
     w.add("u302.upd", update("301", "302", {{'c', "dt (id, nosuch) VALUES (9, 1)"}}));
+    w.add("u303.upd", update("301", "303", {{'c', "dt (id, tt, tp) VALUES (4, 'Четвърти', '1')"}}));
     PackageRun r(fx.db, M, key);
     run(w.bytes(), r);
-    EXPECT_EQ(titles(), QStringLiteral("1=Кодекс на труда"));
-    EXPECT_EQ(utis(), QStringLiteral("300,301"));
-    EXPECT_EQ(r.appliedCount, 0);
-    EXPECT_EQ(statuses.last(), QStringLiteral("TXT_UPDATE_FILE_INVALIDQUERY"));
+    EXPECT_EQ(titles(), QStringLiteral("1=Кодекс на труда,4=Четвърти"));
+    EXPECT_EQ(utis(), QStringLiteral("300,301,303"));
+    EXPECT_EQ(r.committedMembers, 2);
+    EXPECT_GT(r.appliedCount, 0);   // the last member committed ...
+    EXPECT_FALSE(r.allApplied());   // ... but the package as a whole was not applied
+    ASSERT_EQ(r.failures().size(), 1);
+    EXPECT_EQ(r.failures().front().member, QStringLiteral("u302.upd"));
+    EXPECT_EQ(r.failures().front().reason, QStringLiteral("TXT_UPDATE_FILE_INVALIDQUERY"));
+    EXPECT_EQ(statuses.last(), QStringLiteral("TXT_UPDATE_FILE_PARTIAL"));
+    EXPECT_EQ(ziptools::filesBelow(folder), QStringList());
+}
+
+TEST_F(PackageRunTest, ClosingStatusNamesEveryMemberLeftOut)
+{
+    Member bad;
+    bad.name = "sub/u302.upd";
+    bad.data = update("301", "302", {{'q', "dt"}});
+    bad.crcDelta = 5;
+    ZipWriter w;
+    w.add("u301.upd", update("300", "301", {{'q', "dt WHERE id=2"}})).add(bad).add("u303.upd", update("999", "303", {}));
+    auto texts = [](const QString &k) {
+        return k == QLatin1String("TXT_UPDATE_FILE_PARTIAL") ? QStringLiteral("Частично: %s") : k;
+    };
+    PackageRun r(fx.db, M, texts);
+    run(w.bytes(), r);
+    EXPECT_EQ(r.committedMembers, 1);
+    EXPECT_EQ(statuses.last(), QStringLiteral("Частично: sub/u302.upd (TXT_UPDATE_ZIP_CHECKSUM); "
+                                              "u303.upd (TXT_UPDATE_FILE_CANTAPPLY)"));
+
+    // One member that fails alone keeps its own reason.
+    statuses.clear();
+    PackageRun one(fx.db, M, texts);
+    run(ZipWriter().add("u9.upd", update("999", "9", {})).bytes(), one);
+    EXPECT_EQ(statuses.last(), QStringLiteral("TXT_UPDATE_FILE_CANTAPPLY"));
+}
+
+TEST_F(PackageRunTest, BombOfZerosIsRefusedWithoutReadingItWhole)
+{
+    // A member of 64 MB of zeros, a few kilobytes packed: written (it is within the limit),
+    // then refused at its first header line.
+    const QString p = dir.path() + QStringLiteral("/pkg.vud");
+    producer::writeFile(p, ZipWriter().add("u301.upd", QByteArray(64 * 1024 * 1024, '\0'), true).bytes());
+    ASSERT_LT(QFileInfo(p).size(), 256 * 1024);
+    const QByteArray before = producer::readFile(fx.path());
+    PackageRun r(fx.db, M, key);
+    ASSERT_TRUE(r.Open(p));
+    r.Extract(folder);
+    r.Close();
+    EXPECT_EQ(r.committedMembers, 0);
+    EXPECT_EQ(r.failures().size(), 1);
+    EXPECT_EQ(producer::readFile(fx.path()), before);
+    EXPECT_EQ(ziptools::filesBelow(folder), QStringList());
 }
 
 TEST_F(PackageRunTest, PackagesOfOutsideToolsApply)
@@ -178,7 +228,7 @@ TEST_P(BrokenPackageRuns, LeaveTheBaseByteForByte)
     EXPECT_EQ(producer::readFile(fx.path()), before);
     EXPECT_EQ(r.committedMembers, 0);
     EXPECT_FALSE(statuses.isEmpty());
-    EXPECT_FALSE(statuses.last().startsWith(QLatin1String("TXT_"))) << "the reader's own message is shown";
+    EXPECT_FALSE(statuses.last().startsWith(QLatin1String("TXT_UPDATE_FILE"))) << "the reader's own message is shown";
     EXPECT_EQ(ziptools::filesBelow(dir.path()), (QStringList{"pkg.vud"}));
 }
 

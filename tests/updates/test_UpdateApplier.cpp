@@ -243,7 +243,6 @@ const BrokenStream kBrokenStreams[] = {
     {"QuoteSwallowsTheRest", [] { return withStatements({"UPDATE dt SET tt='x WHERE id=2", "' WHERE id=3"}); }},
     {"LineTwoOneField", [] { return withLine2("201"); }},
     {"LineTwoEmptyId", [] { return withLine2("|c213n"); }},
-    {"LineTwoIdNotNumber", [] { return withLine2("20x1|c213n"); }},
     {"LineTwoBadDateKey", [] { return withLine2("201|zzzzz"); }},
     {"LineTwoImpossibleDate", [] { return withLine2("201|c216e"); }},
     {"Attach", [] { return withStatements({"ATTACH DATABASE 'elsewhere.db' AS other"}); }},
@@ -254,6 +253,10 @@ const BrokenStream kBrokenStreams[] = {
     {"TempSchema", [] { return withStatements({"CREATE TEMP TABLE t (x)"}); }},
     {"VacuumInto", [] { return withStatements({"VACUUM INTO 'copy.db'"}); }},
     {"WritableSchema", [] { return withStatements({"UPDATE sqlite_master SET sql='' WHERE name='dt'"}); }},
+    {"Trigger", [] { return withStatements({"CREATE TRIGGER t AFTER INSERT ON us BEGIN DELETE FROM dt; END"}); }},
+    {"TempTrigger", [] { return withStatements({"CREATE TEMP TRIGGER t AFTER INSERT ON us BEGIN DELETE FROM dt; END"}); }},
+    {"View", [] { return withStatements({"CREATE VIEW v AS SELECT * FROM dt"}); }},
+    {"HeaderLineWithoutEnd", [] { StreamWriter w(1, 2, M); return w.bytes() + w.scramble(QByteArray(1 << 20, 'u')); }},
 };
 
 class BrokenStreams : public ApplierTest, public ::testing::WithParamInterface<BrokenStream> {};
@@ -273,6 +276,88 @@ TEST_P(BrokenStreams, LeaveTheBaseAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenStreams, ::testing::ValuesIn(kBrokenStreams),
                          [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ApplierTest, SchemaChangesOtherThanTriggersAndViewsStayAllowed)
+{
+    StreamWriter w = stream();
+    w.record('x', QStringLiteral("CREATE TABLE extra (id INTEGER PRIMARY KEY, t TEXT)"));
+    w.record('x', QStringLiteral("CREATE INDEX extra_t ON extra (t)"));
+    w.record('x', QStringLiteral("ALTER TABLE extra ADD COLUMN n INTEGER"));
+    w.record('c', QStringLiteral("extra (id, t, n) VALUES (1, 'a', 2)"));
+    ASSERT_TRUE(apply(w.bytes())) << lastError.toStdString();
+    EXPECT_EQ(dump(QStringLiteral("SELECT id, t, n FROM extra")), QStringLiteral("1|a|2"));
+    EXPECT_EQ(dump(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view')")), QStringLiteral("0"));
+}
+
+TEST_F(ApplierTest, TextUpdateIdIsKeptAsWrittenAndFollowedByTheNext)
+{
+    ASSERT_TRUE(apply(stream(QStringLiteral("200"), QStringLiteral("2025-03/A|c213n")).bytes())) << lastError.toStdString();
+    EXPECT_EQ(dump(QStringLiteral("SELECT id, uti FROM us WHERE id=3")), QStringLiteral("3|2025-03/A"));
+    StreamWriter next = stream(QStringLiteral("2025-03/a"), QStringLiteral("Б-7|") + key(2030, 1, 1));
+    next.record('q', QStringLiteral("dt WHERE id=4"));
+    ASSERT_TRUE(apply(next.bytes())) << lastError.toStdString();
+    EXPECT_EQ(dump(QStringLiteral("SELECT uti FROM us WHERE id=4")), QStringLiteral("Б-7"));
+    EXPECT_EQ(dump(QStringLiteral("SELECT count(*) FROM dt WHERE id=4")), QStringLiteral("0"));
+}
+
+// A text of n characters of the whole Windows-1251 range, quotes and semicolons included.
+QString longText(int n)
+{
+    QString t;
+    t.reserve(n);
+    uint32_t x = 99;
+    while (t.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const unsigned char b = static_cast<unsigned char>(x >> 24);
+        if (b != 0)
+            t.append(Cp1251::ToUnicode(b));
+    }
+    return t;
+}
+
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+TEST_F(ApplierTest, LongLiteralsArriveExactly)
+{
+    const QString a = longText(300000), b = longText(70000).replace(QLatin1Char('\''), QLatin1Char('x')) + QStringLiteral("''");
+    const QString c = QStringLiteral("Закон; '--' /* не коментар */ ? :x $y");
+    StreamWriter w = stream();
+    w.record('q', QStringLiteral("dt WHERE id=1"));   // a batch waiting before the long statement
+    w.record('c', QStringLiteral("dt (id, tt, st, tp) VALUES (7, ") + quoted(a) + QStringLiteral(", ") + quoted(c)
+                      + QStringLiteral(" -- a comment\n, ") + quoted(b) + QStringLiteral(")"));
+    w.record('x', QStringLiteral("UPDATE dt SET ar=") + quoted(a.left(100000)) + QStringLiteral(" WHERE id=2"));
+    w.record('x', QStringLiteral("INSERT INTO dt (id, tt) VALUES (8, X'") + QString(200000, QLatin1Char('4'))
+                      + QStringLiteral("')"));
+    ASSERT_TRUE(apply(w.bytes())) << lastError.toStdString();
+    auto one = [this](const char *sql) {
+        return fx.db.GetSingleValue(QString::fromLatin1(sql), QString(), false).toString();
+    };
+    EXPECT_TRUE(one("SELECT tt FROM dt WHERE id=7") == a);
+    EXPECT_EQ(one("SELECT st FROM dt WHERE id=7"), c);
+    EXPECT_TRUE(one("SELECT tp FROM dt WHERE id=7") == b);
+    EXPECT_EQ(one("SELECT typeof(tt) FROM dt WHERE id=7"), QStringLiteral("text"));
+    EXPECT_TRUE(one("SELECT ar FROM dt WHERE id=2") == a.left(100000));
+    EXPECT_EQ(one("SELECT length(tt) FROM dt WHERE id=8"), QStringLiteral("100000"));
+    EXPECT_EQ(one("SELECT count(*) FROM dt WHERE id=1"), QStringLiteral("0"));
+}
+
+TEST_F(ApplierTest, FailingStatementWithALongLiteralRollsBack)
+{
+    const QByteArray before = dbBytes();
+    StreamWriter w = stream();
+    w.record('q', QStringLiteral("dt WHERE id=1"));
+    w.record('c', QStringLiteral("dt (id, nosuch) VALUES (7, ") + quoted(longText(100000)) + QStringLiteral(")"));
+    EXPECT_FALSE(apply(w.bytes()));
+    EXPECT_EQ(dbBytes(), before);
+    // A long literal left open swallows the rest of the statement: refused as well.
+    StreamWriter open = stream();
+    open.record('c', QStringLiteral("dt (id, tt) VALUES (7, '") + QString(100000, QLatin1Char('a')));
+    EXPECT_FALSE(apply(open.bytes()));
+    EXPECT_EQ(dbBytes(), before);
+}
 
 TEST_F(ApplierTest, MissingFileTouchesNothing)
 {

@@ -204,8 +204,8 @@ const BrokenCase kBroken[] = {
     {"StoredWrongCrc", clsZip::ErrChecksum, [] { Member m = member("u1.upd", false); m.crcDelta = 1; return oneMember(m); }},
     {"LocalCrcDiffers", clsZip::ErrChecksum,
      [] { Member m = member("u1.upd"); m.crcDelta = 7; m.crcDeltaLocalOnly = true; return oneMember(m); }},
-    {"DeclaredSizeTooSmall", clsZip::ErrChecksum, [] { Member m = member("u1.upd"); m.declaredSize = 100; return oneMember(m); }},
-    {"DeclaredSizeTooLarge", clsZip::ErrChecksum,
+    {"DeclaredSizeTooSmall", clsZip::ErrSize, [] { Member m = member("u1.upd"); m.declaredSize = 100; return oneMember(m); }},
+    {"DeclaredSizeTooLarge", clsZip::ErrSize,
      [] { Member m = member("u1.upd", false); m.declaredSize = 20001; return oneMember(m); }},
     {"CentralOffsetPastEnd", clsZip::ErrDamaged,
      [] { ZipWriter w; w.add(member("u1.upd")); w.centralOffsetDelta = 1000000; return w.bytes(); }},
@@ -234,6 +234,14 @@ const BrokenCase kBroken[] = {
     {"EmptyLastPart", clsZip::ErrUnsafeName, [] { return oneMember(member("sub/")); }},
     {"Encrypted", clsZip::ErrEncrypted, [] { Member m = member("u1.upd"); m.flags = 1; return oneMember(m); }},
     {"DataDescriptor", clsZip::ErrDescriptor, [] { Member m = member("u1.upd"); m.descriptor = true; return oneMember(m); }},
+    {"Zip64Size", clsZip::ErrZip64, [] { Member m = member("u1.upd"); m.declaredSize = 0xffffffff; return oneMember(m); }},
+    {"Zip64EntryCount", clsZip::ErrZip64, [] { ZipWriter w; w.add(member("u1.upd")); w.totalEntries = 0xffff; return w.bytes(); }},
+    {"Spanned", clsZip::ErrSpanned, [] { ZipWriter w; w.add(member("u1.upd")); w.thisDisk = 1; return w.bytes(); }},
+    {"Method12", clsZip::ErrMethod, [] { Member m = member("u1.upd"); m.method = 12; return oneMember(m); }},
+    {"NoMembers", clsZip::ErrEmpty, [] { return ZipWriter().bytes(); }},
+    {"OnlyFolders", clsZip::ErrEmpty, [] { return ZipWriter().add("sub/", "", false).add("sub/deep/", "", false).bytes(); }},
+    {"OverTwoGigabytes", clsZip::ErrTooLarge,
+     [] { Member m = member("u1.upd"); m.declaredSize = 0x80000001; return oneMember(m); }},
 };
 
 class BrokenPackages : public ZipTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -249,6 +257,11 @@ TEST_P(BrokenPackages, RefusedWithItsErrorAndNothingWritten)
     zip.Extract(out, true, true);
     ASSERT_FALSE(rec.errors.empty());
     EXPECT_EQ(rec.errors.front().first, c.error) << rec.errors.front().second.toStdString();
+    // Said in Bulgarian, naming the member or the package.
+    const QString said = rec.errors.front().second;
+    EXPECT_TRUE(said.contains(QStringLiteral("пакет"), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("u1.upd")) || said.contains(pkg) || c.error == clsZip::ErrUnsafeName)
+        << said.toStdString();
     EXPECT_TRUE(rec.written().empty());
     EXPECT_EQ(ziptools::filesBelow(out), QStringList());
     EXPECT_EQ(strayFiles(), QStringList());
@@ -345,6 +358,86 @@ TEST_F(ZipTest, LinksInTheFolderLeadNowhereOutside)
     // The link itself was replaced by the member.
     EXPECT_FALSE(QFileInfo(out + "/u1.upd").isSymLink());
     EXPECT_EQ(producer::readFile(out + "/u1.upd"), QByteArray("replaced"));
+}
+
+TEST_F(ZipTest, BombIsRefusedBeforeAnythingIsWritten)
+{
+    // 8 MB of zeros deflate to a few kilobytes.
+    const QByteArray zeros(8 * 1024 * 1024, '\0');
+    const QString pkg = package(ZipWriter().add("bomb.upd", zeros, true).add("u2.upd", "small", true).bytes());
+    ASSERT_LT(QFileInfo(pkg).size(), 64 * 1024);
+
+    clsZip zip;
+    zip.maxMemberSize = 1024 * 1024;
+    Recorder rec;
+    rec.attach(zip);
+    ASSERT_TRUE(zip.OpenZip(pkg));
+    EXPECT_TRUE(zip.Extract(out, true, true));
+    EXPECT_EQ(rec.errorNumbers(), std::vector<int>{clsZip::ErrTooLarge});
+    EXPECT_TRUE(rec.errors.front().second.contains(QStringLiteral("bomb.upd")));
+    EXPECT_EQ(ziptools::filesBelow(out), QStringList{"u2.upd"});
+    EXPECT_EQ(strayFiles(), QStringList());
+
+    // Within the limit but beyond the free space of the disk.
+    clsZip full;
+    full.freeSpace = [](const QString &) -> qint64 { return 6 * 1024 * 1024; };
+    Recorder rec2;
+    rec2.attach(full);
+    ASSERT_TRUE(full.OpenZip(pkg));
+    EXPECT_TRUE(full.Extract(work.path() + QStringLiteral("/out2"), true, true));
+    EXPECT_EQ(rec2.errorNumbers(), std::vector<int>{clsZip::ErrNoSpace});
+    EXPECT_EQ(ziptools::filesBelow(work.path() + QStringLiteral("/out2")), QStringList{"u2.upd"});
+}
+
+TEST_F(ZipTest, SignatureInTheCommentGivesWayToTheRealEndRecord)
+{
+    // A comment that holds an end record of its own, pointing at a local header.
+    QByteArray fake("PK\x05\x06", 4);
+    fake += QByteArray("\0\0\0\0\x01\0\x01\0\x2e\0\0\0\0\0\0\0\0\0", 18);
+    const QString pkg = package(ZipWriter().add(member("u1.upd")).comment(fake).bytes());
+    clsZip zip;
+    Recorder rec;
+    rec.attach(zip);
+    ASSERT_TRUE(zip.OpenZip(pkg));
+    EXPECT_TRUE(zip.Extract(out, true, true));
+    EXPECT_TRUE(rec.errors.empty()) << rec.errors.front().second.toStdString();
+    EXPECT_EQ(ziptools::filesBelow(out), QStringList{"u1.upd"});
+}
+
+TEST_F(ZipTest, MoreThan32767EntriesAreAllRead)
+{
+    ZipWriter w;
+    for (int i = 0; i < 32800; ++i)
+        w.add("d" + QByteArray::number(i) + "/", "", false);
+    w.add("u1.upd", "the one member", true);
+    const QString pkg = package(w.bytes());
+    clsZip zip;
+    Recorder rec;
+    rec.attach(zip);
+    ASSERT_TRUE(zip.OpenZip(pkg));
+    EXPECT_TRUE(zip.Extract(out, false, true));
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(ziptools::filesBelow(out), QStringList{"u1.upd"});
+    EXPECT_EQ(rec.progress.size(), 32801u);
+}
+
+TEST_F(ZipTest, PythonZip64MemberIsUnsupportedNotDamaged)
+{
+    put(QStringLiteral("u1.upd"), sampleData(5000, 8));
+    const QString pkg = work.path() + QStringLiteral("/z64.vud");
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    with z.open('u1.upd', 'w', force_zip64=True) as f:\n"
+        "        f.write(open('u1.upd', 'rb').read())\n");
+    ASSERT_FALSE(ziptools::run(QStringLiteral("python3"), {QStringLiteral("-c"), script, pkg}, src).isNull());
+    clsZip zip;
+    Recorder rec;
+    rec.attach(zip);
+    ASSERT_TRUE(zip.OpenZip(pkg));
+    zip.Extract(out, true, true);
+    EXPECT_EQ(rec.errorNumbers(), std::vector<int>{clsZip::ErrZip64});
+    EXPECT_EQ(ziptools::filesBelow(out), QStringList());
 }
 
 TEST_F(ZipTest, ProgressHandlerCancels)

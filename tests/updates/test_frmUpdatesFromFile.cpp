@@ -18,6 +18,8 @@
 #include "clsOptions.h"
 #include "frmUpdatesFromFile.h"
 #include "frmUpdatesFromInet.h"
+#include "SettingKeys.h"
+#include "modMsgBox.h"
 
 using producer::StreamWriter;
 using producer::ZipWriter;
@@ -44,10 +46,10 @@ protected:
         producer::writeFile(p, bytes);
         return p;
     }
-    static QByteArray member(const char *uti, const char *statement)
+    static QByteArray member(const char *uti, const char *statement, const char *line1 = "start")
     {
         StreamWriter w(40, 2, UpdateApplier::kDefaultKeyModulus);
-        w.header(QStringLiteral("start"), QString::fromLatin1(uti) + QStringLiteral("|c215l"));
+        w.header(QString::fromLatin1(line1), QString::fromLatin1(uti) + QStringLiteral("|c215l"));
         w.record('c', QString::fromUtf8(statement));
         return w.bytes();
     }
@@ -86,7 +88,8 @@ TEST_F(UpdateDialogTest, BrokenPackageReturnsZeroAndChangesNothing)
     frmUpdatesFromInet inet;
     auto *dlg = new frmUpdatesFromFile;
     EXPECT_EQ(dlg->ShowMeEx(&inet, pkg, true), 0);
-    EXPECT_TRUE(inet.lblStatus->text().startsWith(QLatin1String("Data checksum error in ")));
+    EXPECT_EQ(inet.lblStatus->text(),
+              QStringLiteral("Файлът u1.upd от пакета е повреден (контролната сума не съвпада)."));
     ModStaticOptions::Release();
     EXPECT_EQ(producer::readFile(home.mainDb()), before);
     EXPECT_FALSE(QFile::exists(pkg));
@@ -104,6 +107,56 @@ TEST_F(UpdateDialogTest, StopReturnsMinusOneAndRollsBack)
     ModStaticOptions::Release();
     EXPECT_EQ(producer::readFile(home.mainDb()), before);
     EXPECT_EQ(ziptools::filesBelow(home.path(QStringLiteral("Updates"))), QStringList());
+}
+
+TEST_F(UpdateDialogTest, PartlyAppliedPackageIsNoSuccess)
+{
+    const QString pkg = package(ZipWriter()
+                                    .add("u1.upd", member("501", "dt (id, tt, tp) VALUES (1, 'Закон', '1')"))
+                                    .add("u2.upd", member("502", "dt (id, nosuch) VALUES (2, 'x')", "501"))
+                                    .add("u3.upd", member("503", "dt (id, tt, tp) VALUES (3, 'Наредба', '2')", "501"))
+                                    .bytes());
+    frmUpdatesFromInet inet;
+    auto *dlg = new frmUpdatesFromFile;
+    EXPECT_EQ(dlg->ShowMeEx(&inet, pkg, true), 0);
+    const QString status = inet.lblStatus->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Актуализацията е приложена частично."))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("u2.upd"))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("u1.upd")));
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    EXPECT_EQ(db->GetSingleValue(QStringLiteral("SELECT count(*) FROM us"), QString(), false).toString(), QStringLiteral("2"));
+}
+
+TEST_F(UpdateDialogTest, FileThatIsNoPackageIsNamedInTheMessage)
+{
+    QStringList shown;
+    modMsgBox::setInterceptor([&](const QString &text, int flags, const QString &) {
+        shown << QString::number(flags) + QLatin1Char(' ') + text;
+        return 1;
+    });
+    const QString pkg = package("this is a letter, not an update package");
+    auto *dlg = new frmUpdatesFromFile;
+    EXPECT_EQ(dlg->ShowMeEx(nullptr, pkg, false), 0);
+    modMsgBox::setInterceptor(nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("48 Файлът ") + pkg + QStringLiteral(" не е Варникор актуализация!")});
+}
+
+TEST(UpdateTexts, EveryReaderMessageHasItsText)
+{
+    TestHome demo;
+    ModStaticOptions::Release();
+    // The texts that the reader and the closing status take from Settings, each with its place for the file.
+    for (const char *key : {SettingKey::TXT_UPDATE_FILE_NOTAPPLIED, SettingKey::TXT_UPDATE_FILE_PARTIAL,
+                            SettingKey::TXT_UPDATE_ZIP_BADNAME, SettingKey::TXT_UPDATE_ZIP_CANTOPEN,
+                            SettingKey::TXT_UPDATE_ZIP_CHECKSUM, SettingKey::TXT_UPDATE_ZIP_DAMAGED,
+                            SettingKey::TXT_UPDATE_ZIP_DESCRIPTOR, SettingKey::TXT_UPDATE_ZIP_EMPTY,
+                            SettingKey::TXT_UPDATE_ZIP_ENCRYPTED, SettingKey::TXT_UPDATE_ZIP_MEMBERDAMAGED,
+                            SettingKey::TXT_UPDATE_ZIP_METHOD, SettingKey::TXT_UPDATE_ZIP_NOSPACE,
+                            SettingKey::TXT_UPDATE_ZIP_SIZE, SettingKey::TXT_UPDATE_ZIP_SPANNED,
+                            SettingKey::TXT_UPDATE_ZIP_TOOLARGE, SettingKey::TXT_UPDATE_ZIP_WRITE,
+                            SettingKey::TXT_UPDATE_ZIP_ZIP64})
+        EXPECT_TRUE(Texts::Get(QString::fromLatin1(key)).contains(QStringLiteral("%s"))) << key;
+    ModStaticOptions::Release();
 }
 
 TEST_F(UpdateDialogTest, EmptyPathReturnsAtOnce)
