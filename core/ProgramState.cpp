@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Clock.h"
+#include "SettingKeys.h"
 #include "clsOptions.h"
 #include "mdCrypting.h"
 
@@ -60,11 +61,9 @@ QString ProgramState::getRightDate(const QString &sDate, const QString &sFormat)
 
 void ProgramState::loadMonthNames()
 {
-    static const char *const keys[] = {"TXT_JAN", "TXT_FEB", "TXT_MAR", "TXT_APR", "TXT_MY",  "TXT_JUN",
-                                       "TXT_JUL", "TXT_AUG", "TXT_SEP", "TXT_OCT", "TXT_NOV", "TXT_DEC"};
     QStringList names(13, QString());
     for (int i = 0; i < 12; ++i)
-        names[i + 1] = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(keys[i]));
+        names[i + 1] = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::MonthNames[i]));
     aMonths = names;
 }
 

@@ -238,4 +238,8 @@ inline constexpr char TXT_YEARABR[] = "TXT_YEARABR";
 inline constexpr char TXT_YES[] = "TXT_YES";
 inline constexpr char TXT_dv[] = "TXT_dv";
 
+// The month names, January first.
+inline constexpr const char *MonthNames[12] = {TXT_JAN, TXT_FEB, TXT_MAR, TXT_APR, TXT_MY,  TXT_JUN,
+                                               TXT_JUL, TXT_AUG, TXT_SEP, TXT_OCT, TXT_NOV, TXT_DEC};
+
 } // namespace SettingKey

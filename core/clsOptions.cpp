@@ -5,6 +5,7 @@
 #include "DataFolder.h"
 #include "Clock.h"
 #include "Decl.h"
+#include "SettingKeys.h"
 #include "cDB.h"
 #include "mdCrypting.h"
 #include "modFunctions.h"
@@ -55,15 +56,15 @@ cDB *clsOptions::UserDB()
 const QList<QPair<QString, QString>> &clsOptions::DefaultSettings()
 {
     static const QList<QPair<QString, QString>> defaults = {
-        {QStringLiteral("InternetPage"), QStringLiteral("https://www.varnikor.bg/")},
-        {QStringLiteral("FontName"), QStringLiteral("MS Sans Serif")},
-        {QStringLiteral("FontSize"), QStringLiteral("8")},
-        {QStringLiteral("FontBold"), QStringLiteral("0")},
-        {QStringLiteral("FontCharset"), QStringLiteral("204")},
-        {QStringLiteral("FontItalic"), QStringLiteral("0")},
-        {QStringLiteral("AutomaticUpdates"), QStringLiteral("0")},
-        {QStringLiteral("ListUpdatesPage"), QStringLiteral("https://update.varnikor.bg/start/listupdates.php?luid=[LUID]")},
-        {QStringLiteral("GetUpdatePage"), QStringLiteral("https://update.varnikor.bg/start/getupdate.php?uid=[UID]")},
+        {SettingKey::InternetPage, QStringLiteral("https://www.varnikor.bg/")},
+        {SettingKey::FontName, QStringLiteral("MS Sans Serif")},
+        {SettingKey::FontSize, QStringLiteral("8")},
+        {SettingKey::FontBold, QStringLiteral("0")},
+        {SettingKey::FontCharset, QStringLiteral("204")},
+        {SettingKey::FontItalic, QStringLiteral("0")},
+        {SettingKey::AutomaticUpdates, QStringLiteral("0")},
+        {SettingKey::ListUpdatesPage, QStringLiteral("https://update.varnikor.bg/start/listupdates.php?luid=[LUID]")},
+        {SettingKey::GetUpdatePage, QStringLiteral("https://update.varnikor.bg/start/getupdate.php?uid=[UID]")},
     };
     return defaults;
 }

@@ -22,9 +22,6 @@
 
 namespace {
 
-const char *const kMonthKeys[12] = {SettingKey::TXT_JAN, SettingKey::TXT_FEB, SettingKey::TXT_MAR, SettingKey::TXT_APR,
-                                    SettingKey::TXT_MY,  SettingKey::TXT_JUN, SettingKey::TXT_JUL, SettingKey::TXT_AUG,
-                                    SettingKey::TXT_SEP, SettingKey::TXT_OCT, SettingKey::TXT_NOV, SettingKey::TXT_DEC};
 const char *const kTabKeys[4] = {"k1", "k2", "k3", "k4"};
 
 constexpr int kHeight = 5805;
@@ -157,7 +154,7 @@ void frmCalendar::FillLists()
     const int month = ps.month > 0 ? ps.month : t.month();
     const int year = ps.year > 0 ? ps.year : t.year();
     cboMonth->clear();
-    for (const char *key : kMonthKeys)
+    for (const char *key : SettingKey::MonthNames)
         cboMonth->addItem(text(key));
     cboMonth->setCurrentIndex(month - 1);
     cboYear->clear();

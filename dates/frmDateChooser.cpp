@@ -36,9 +36,6 @@ QPoint dragStep(QPoint window, QPoint screen, QPoint pointer, QPoint start)
 
 namespace {
 
-const char *const kMonthKeys[12] = {SettingKey::TXT_JAN, SettingKey::TXT_FEB, SettingKey::TXT_MAR, SettingKey::TXT_APR,
-                                    SettingKey::TXT_MY,  SettingKey::TXT_JUN, SettingKey::TXT_JUL, SettingKey::TXT_AUG,
-                                    SettingKey::TXT_SEP, SettingKey::TXT_OCT, SettingKey::TXT_NOV, SettingKey::TXT_DEC};
 
 // Today's year and month as the main window holds them (the clock before its load).
 int thisYear()
@@ -133,7 +130,7 @@ void frmDateChooser::FillChooser()
     {
         const QSignalBlocker block(cboMonth);
         cboMonth->clear();
-        for (const char *key : kMonthKeys)
+        for (const char *key : SettingKey::MonthNames)
             cboMonth->addItem(o.DBProperty(QString::fromLatin1(key)));
         cboMonth->setCurrentIndex(iMonth >= 1 && iMonth <= 12 ? iMonth - 1 : -1);
     }

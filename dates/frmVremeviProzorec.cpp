@@ -17,9 +17,6 @@
 
 namespace {
 
-const char *const kMonthKeys[12] = {SettingKey::TXT_JAN, SettingKey::TXT_FEB, SettingKey::TXT_MAR, SettingKey::TXT_APR,
-                                    SettingKey::TXT_MY,  SettingKey::TXT_JUN, SettingKey::TXT_JUL, SettingKey::TXT_AUG,
-                                    SettingKey::TXT_SEP, SettingKey::TXT_OCT, SettingKey::TXT_NOV, SettingKey::TXT_DEC};
 
 QString text(const char *key)
 {
@@ -145,7 +142,7 @@ void frmVremeviProzorec::FillLists()
 {
     const QDate t = today();
     cboMonth->clear();
-    for (const char *key : kMonthKeys)
+    for (const char *key : SettingKey::MonthNames)
         cboMonth->addItem(text(key));
     cboMonth->setCurrentIndex(t.month() - 1);
     iLastMonth = t.month() - 1;

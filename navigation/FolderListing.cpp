@@ -2,6 +2,7 @@
 
 #include "DocLookups.h"
 #include "PersonalFolder.h"
+#include "SettingKeys.h"
 #include "cDB.h"
 #include "clsOptions.h"
 #include "mdCrypting.h"
@@ -10,8 +11,8 @@ namespace FolderListing {
 
 Words Words::fromSettings()
 {
-    return {Texts::Get(QStringLiteral("TXT_DVBR")), Texts::Get(QStringLiteral("TXT_OT")),
-            Texts::Get(QStringLiteral("TXT_YEARABR"))};
+    return {Texts::Get(SettingKey::TXT_DVBR), Texts::Get(SettingKey::TXT_OT),
+            Texts::Get(SettingKey::TXT_YEARABR)};
 }
 
 QString issuePart(cDB &mainDb, int32_t verid, const Words &words)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "FolderListing.h"
+#include "SettingKeys.h"
 #include "Twips.h"
 #include "cDB.h"
 #include "clsFontDialog.h"
@@ -90,10 +91,10 @@ bool frmDocSelect::onLoad()
 {
     oFontDlg().SetToForm(this);
     setWindowIcon(QIcon());
-    setWindowTitle(Texts::Replace(Texts::Get(QStringLiteral("TXT_FAVORITES_ADDDOC_DOCSELECT_TITLE")), QStringLiteral("%s"),
+    setWindowTitle(Texts::Replace(Texts::Get(SettingKey::TXT_FAVORITES_ADDDOC_DOCSELECT_TITLE), QStringLiteral("%s"),
                                   sAddTo));
-    OKButton->setText(Texts::Get(QStringLiteral("TXT_OK")));
-    CancelButton->setText(Texts::Get(QStringLiteral("TXT_CANCEL")));
+    OKButton->setText(Texts::Get(SettingKey::TXT_OK));
+    CancelButton->setText(Texts::Get(SettingKey::TXT_CANCEL));
     ListView1->setVisible(false);
     ListView1->clear();
     cDB *db = frmDocument::mainDb();

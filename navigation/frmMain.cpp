@@ -13,6 +13,7 @@
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "MainWindow.h"
+#include "SettingKeys.h"
 #include "frmSearch.h"
 #include "mdCrypting.h"
 #include "modMsgBox.h"
@@ -301,12 +302,12 @@ bool frmMain::loadOnce(QString &error)
     QCoreApplication::processEvents();
 
     QCoreApplication::processEvents();
-    if (g_automaticUpdates && option(QStringLiteral("AutomaticUpdates")).trimmed().toInt() != 0)
+    if (g_automaticUpdates && option(SettingKey::AutomaticUpdates).trimmed().toInt() != 0)
         g_automaticUpdates();
     return true;
 }
 
-void frmMain::setInfoCaption() { setWindowTitle(option(QStringLiteral("TXT_MAIN_TITLE"))); }
+void frmMain::setInfoCaption() { setWindowTitle(option(SettingKey::TXT_MAIN_TITLE)); }
 
 void frmMain::showEvent(QShowEvent *event)
 {
@@ -343,7 +344,7 @@ void frmMain::fillTabs()
             const QString rid = row[QStringLiteral("rid")].trimmed();
             const int i = TabStrip1->addTab(row[QStringLiteral("nm")]);
             TabStrip1->setTabData(i, rid);
-            const QString stored = option(QStringLiteral("OPT_MAIN_DEFAULT_TAB")).trimmed();
+            const QString stored = option(SettingKey::OPT_MAIN_DEFAULT_TAB).trimmed();
             if (stored.isEmpty() ? row[QStringLiteral("ae")] == QLatin1String("Y") : rid == stored)
                 select = i;
         }
@@ -519,7 +520,7 @@ void frmMain::fillInfoPage()
     HtmlDocument *doc = wbInfo->Document();
     doc->setBodyScroll(QStringLiteral("auto"));
     const InfoPages::StartPage page = InfoPages::FillInfoPage(*db(), doc->bodyInnerHTML(), InfoPages::DateFilter::current(),
-                                                             Clock::today(), option(QStringLiteral("TXT_NAME")));
+                                                             Clock::today(), option(SettingKey::TXT_NAME));
     if (!page.caption.isEmpty())
         if (QWidget *m = VForm::mainWindow())
             m->setWindowTitle(page.caption);
@@ -532,7 +533,7 @@ void frmMain::fillCategoryPage(int32_t iCat)
     HtmlDocument *doc = wbInfo->Document();
     doc->setBodyScroll(QStringLiteral("auto"));
     doc->setBodyInnerHTML(InfoPages::CategoryPage(*db(), iCat, iNavPos, iCount, InfoPages::DateFilter::current(),
-                                                  option(QStringLiteral("TXT_MAIN_NAV")), doc->bodyInnerHTML()));
+                                                  option(SettingKey::TXT_MAIN_NAV), doc->bodyInnerHTML()));
     setNavigation(true);
     QApplication::restoreOverrideCursor();
 }
@@ -540,7 +541,7 @@ void frmMain::fillCategoryPage(int32_t iCat)
 QString frmMain::getTitles(int32_t iCat)
 {
     return InfoPages::getTitles(*db(), iCat, iNavPos, iCount, InfoPages::DateFilter::current(),
-                                option(QStringLiteral("TXT_MAIN_NAV")));
+                                option(SettingKey::TXT_MAIN_NAV));
 }
 
 // --- paging ----------------------------------------------------------------------------
@@ -575,7 +576,7 @@ int frmMain::splitterLeft() const { return Frame1->x(); }
 void frmMain::restoreSplitter()
 {
     bool ok = false;
-    const double left = option(QStringLiteral("OPT_WinSplit")).trimmed().toDouble(&ok);
+    const double left = option(SettingKey::OPT_WinSplit).trimmed().toDouble(&ok);
     if (ok)
         applySplitter(int(left));
 }
@@ -715,10 +716,10 @@ int16_t frmMain::openInAR(const QString &sPath) { return g_openInAR ? g_openInAR
 
 bool frmMain::onQueryUnload()
 {
-    setOption(QStringLiteral("OPT_WinSplit"), QString::number(splitterLeft()));
+    setOption(SettingKey::OPT_WinSplit, QString::number(splitterLeft()));
     const int i = TabStrip1->currentIndex();
     if (i >= 0)
-        setOption(QStringLiteral("OPT_MAIN_DEFAULT_TAB"), TabStrip1->tabData(i).toString());
+        setOption(SettingKey::OPT_MAIN_DEFAULT_TAB, TabStrip1->tabData(i).toString());
     QCoreApplication::processEvents();
     return true;
 }

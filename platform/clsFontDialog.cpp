@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Decl.h"
+#include "SettingKeys.h"
 #include "VForm.h"
 #include "clsOptions.h"
 
@@ -304,35 +305,35 @@ void LoadFontOptions()
     clsOptions &opt = ModStaticOptions::GetOptions();
     clsFontDialog &font = oFontDlg();
 
-    const QString name = opt.DBProperty(QStringLiteral("FontName"));
+    const QString name = opt.DBProperty(SettingKey::FontName);
     if (!name.isEmpty())
         font.setFontName(name);
     else
-        opt.setDBProperty(QStringLiteral("FontName"), font.FontName());
+        opt.setDBProperty(SettingKey::FontName, font.FontName());
 
-    const QString size = opt.DBProperty(QStringLiteral("FontSize"));
+    const QString size = opt.DBProperty(SettingKey::FontSize);
     if (!size.isEmpty())
         font.setFontSize(roundWhole(leadingNumber(size)));
     else
-        opt.setDBProperty(QStringLiteral("FontSize"), QString::number(font.FontSize()));
+        opt.setDBProperty(SettingKey::FontSize, QString::number(font.FontSize()));
 
-    const QString charset = opt.DBProperty(QStringLiteral("FontCharset"));
+    const QString charset = opt.DBProperty(SettingKey::FontCharset);
     if (!charset.isEmpty())
         font.setFontCharset(roundWhole(leadingNumber(charset)));
     else
-        opt.setDBProperty(QStringLiteral("FontCharset"), QString::number(font.FontCharset()));
+        opt.setDBProperty(SettingKey::FontCharset, QString::number(font.FontCharset()));
 
-    const QString bold = opt.DBProperty(QStringLiteral("FontBold"));
+    const QString bold = opt.DBProperty(SettingKey::FontBold);
     if (!bold.isEmpty())
         font.setFontBold(leadingNumber(bold) > 0);
     else
-        opt.setDBProperty(QStringLiteral("FontBold"), flag(font.FontBold()));
+        opt.setDBProperty(SettingKey::FontBold, flag(font.FontBold()));
 
-    const QString italic = opt.DBProperty(QStringLiteral("FontItalic"));
+    const QString italic = opt.DBProperty(SettingKey::FontItalic);
     if (!italic.isEmpty())
         font.setFontItalic(leadingNumber(italic) > 0);
     else
-        opt.setDBProperty(QStringLiteral("FontItalic"), flag(font.FontItalic()));
+        opt.setDBProperty(SettingKey::FontItalic, flag(font.FontItalic()));
 
     font.CreateLogFont(true);
 }
@@ -341,11 +342,11 @@ void SaveFontOptions()
 {
     clsOptions &opt = ModStaticOptions::GetOptions();
     const clsFontDialog &font = oFontDlg();
-    opt.setDBProperty(QStringLiteral("FontName"), font.FontName());
-    opt.setDBProperty(QStringLiteral("FontSize"), QString::number(font.FontSize()));
-    opt.setDBProperty(QStringLiteral("FontCharset"), QString::number(font.FontCharset()));
-    opt.setDBProperty(QStringLiteral("FontBold"), flag(font.FontBold()));
-    opt.setDBProperty(QStringLiteral("FontItalic"), flag(font.FontItalic()));
+    opt.setDBProperty(SettingKey::FontName, font.FontName());
+    opt.setDBProperty(SettingKey::FontSize, QString::number(font.FontSize()));
+    opt.setDBProperty(SettingKey::FontCharset, QString::number(font.FontCharset()));
+    opt.setDBProperty(SettingKey::FontBold, flag(font.FontBold()));
+    opt.setDBProperty(SettingKey::FontItalic, flag(font.FontItalic()));
 }
 
 } // namespace modFunctions

@@ -10,12 +10,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "SettingKeys.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
 namespace {
 
-const QString kOption = QStringLiteral("OPT_ARWARNING");
+const QString kOption = SettingKey::OPT_ARWARNING;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SettingKeys.h"
 #include "clsOptions.h"
 
 namespace {
@@ -107,13 +108,13 @@ int MessageBox(const QString &text, int flags, QString &title)
     // missing or cannot be read, which is when the start-up failure messages come.
     clsOptions &o = ModStaticOptions::GetOptions();
     auto caption = [&o](const char *key, const char *builtIn) {
-        const QString c = o.DBProperty(QString::fromLatin1(key));
+        const QString c = o.DBProperty(key);
         return c.isEmpty() ? QString::fromUtf8(builtIn) : c;
     };
-    const QString yes = caption("TXT_YES", "Да");
-    const QString no = caption("TXT_NO", "Не");
-    const QString ok = caption("TXT_OK", "ОК");
-    const QString cancel = caption("TXT_CANCEL", "Отказ");
+    const QString yes = caption(SettingKey::TXT_YES, "Да");
+    const QString no = caption(SettingKey::TXT_NO, "Не");
+    const QString ok = caption(SettingKey::TXT_OK, "ОК");
+    const QString cancel = caption(SettingKey::TXT_CANCEL, "Отказ");
     if (title == QLatin1String(kAppTitleMarker))
         title = AppTitle();
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "SettingKeys.h"
+
 class cDB;
 
 namespace SearchQuery {
@@ -21,9 +23,9 @@ inline constexpr int kMaxQueryLength = 60;
 inline constexpr int kMaxCategoryIds = 10001;
 
 // Message keys (texts in Settings) and the title that stands for the application title.
-inline constexpr const char *kMsgShortQuery = "TXT_SEARCH_SHORTQUERY";
-inline constexpr const char *kMsgInvalidQuery = "TXT_SEARCH_INVALidQUERY";
-inline constexpr const char *kTitleSearchErr = "TXT_SEARCH_ERR";
+inline constexpr const char *kMsgShortQuery = SettingKey::TXT_SEARCH_SHORTQUERY;
+inline constexpr const char *kMsgInvalidQuery = SettingKey::TXT_SEARCH_INVALidQUERY;
+inline constexpr const char *kTitleSearchErr = SettingKey::TXT_SEARCH_ERR;
 inline constexpr const char *kAppTitle = "$$$###";
 
 // Shown when the statement cannot be built or run.

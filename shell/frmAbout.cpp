@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BaseInfo.h"
+#include "SettingKeys.h"
 #include "clsOptions.h"
 #include "frmSplash.h"
 
@@ -44,10 +45,10 @@ bool frmAbout::onLoad()
     if (main)
         main->setCursor(Qt::WaitCursor);
     clsOptions &o = ModStaticOptions::GetOptions();
-    setWindowTitle(o.DBProperty(QStringLiteral("TXT_ABOUT_TITLE")));
+    setWindowTitle(o.DBProperty(SettingKey::TXT_ABOUT_TITLE));
     cDB *db = o.DB();
-    lblAct->setText(BaseInfo::IssueLine(db, o.DBProperty(QStringLiteral("TXT_ABOUT_UPDATED"))));
-    lblDocCount->setText(BaseInfo::CountLine(db, o.DBProperty(QStringLiteral("TXT_ABOUT_CNTDOCS"))));
+    lblAct->setText(BaseInfo::IssueLine(db, o.DBProperty(SettingKey::TXT_ABOUT_UPDATED)));
+    lblDocCount->setText(BaseInfo::CountLine(db, o.DBProperty(SettingKey::TXT_ABOUT_CNTDOCS)));
     Label1->setText(Label1->text() + QStringLiteral(" (") + Revision() + QLatin1Char(')'));
     if (main)
         main->unsetCursor();

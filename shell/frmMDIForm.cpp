@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QWindowStateChangeEvent>
 
+#include "ChildWindows.h"
 #include "Clock.h"
 #include "ProgramState.h"
 #include "cDB.h"
@@ -25,6 +26,7 @@
 #include "frmVremeviProzorec.h"
 #include "Commands.h"
 #include "DocumentHooks.h"
+#include "SettingKeys.h"
 #include "ToolbarPictures.h"
 #include "modMsgBox.h"
 
@@ -57,19 +59,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool isMinimizedForm(VForm *w)
-{
-    return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
-}
-
-void minimizeForm(VForm *w)
-{
-    if (w->subWindow())
-        w->subWindow()->showMinimized();
-    else
-        w->showMinimized();
 }
 
 frmSearch *searchWindow()
@@ -111,8 +100,8 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
-    mdiArea->viewport()->installEventFilter(this);
     VForm::setMainArea(mdiArea, this);
+    m_children = new ChildWindows(mdiArea, [this] { return frmMain.data(); }, this);
 
     buildMenus();
 
@@ -217,6 +206,9 @@ frmMDIForm::~frmMDIForm()
         hooks.setSluchaj = nullptr;
         hooks.mnuDocument_Click = nullptr;
     }
+    // The rules go before the area and the info window they look at.
+    delete m_children;
+    m_children = nullptr;
     if (VForm::mainWindow() == this)
         VForm::setMainArea(nullptr, nullptr);
     if (MainWindow::get() == this)
@@ -365,11 +357,11 @@ bool frmMDIForm::Load()
 
     if (g_deadlineCheck && g_deadlineCheck()) {
         cmdEvents->show();
-        if (o.DBProperty(QStringLiteral("OPT_TMR_CHECK")) != Clock::today().toString(QStringLiteral("yyyyMMdd")))
+        if (o.DBProperty(SettingKey::OPT_TMR_CHECK) != Clock::today().toString(QStringLiteral("yyyyMMdd")))
             tmrEvents->start();
     }
 
-    setWindowTitle(o.DBProperty(QStringLiteral("TXT_NAME")));
+    setWindowTitle(o.DBProperty(SettingKey::TXT_NAME));
     oFontDlg().SetToForm(this, QStringLiteral("SAfon"), true);
 
     // Maximised; where no window manager maximises, it still covers the screen.
@@ -397,7 +389,7 @@ bool frmMDIForm::Load()
 
 void frmMDIForm::setMDITexts()
 {
-    setPanelText(2, ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_STATUSBAR_TITLE")));
+    setPanelText(2, ModStaticOptions::GetOptions().DBProperty(SettingKey::TXT_MDI_STATUSBAR_TITLE));
     setPanelText(1, realDate);
 }
 
@@ -423,13 +415,13 @@ void frmMDIForm::onAsOfDateChanged(bool set)
     panel1->setFont(f);
     panel2->setFont(f);
     if (set) {
-        panel2->setText(Texts::Replace(o.DBProperty(QStringLiteral("TXT_KAKEBILO_SHOWONLY")), QStringLiteral("%s"),
+        panel2->setText(Texts::Replace(o.DBProperty(SettingKey::TXT_KAKEBILO_SHOWONLY), QStringLiteral("%s"),
                                        getRightDate(todDate)));
         panel2Picture->show();
         panel2->setCursor(Qt::PointingHandCursor);
     } else {
         panel2Picture->hide();
-        panel2->setText(o.DBProperty(QStringLiteral("TXT_KAKEBILO_SHOWALL")));
+        panel2->setText(o.DBProperty(SettingKey::TXT_KAKEBILO_SHOWALL));
         panel2->unsetCursor();
     }
 }
@@ -443,116 +435,42 @@ void frmMDIForm::blink()
 
 bool frmMDIForm::belongsTo(const VForm *w, const VForm *oForm)
 {
-    if (!w || !oForm || w == oForm)
-        return false;
-    if (oForm->Tag.trimmed().isEmpty())
-        return false;
-    return w->className() != oForm->className() && w->Tag == oForm->Tag;
+    return ChildWindows::belongsTo(w, oForm);
 }
 
 void frmMDIForm::killChildrenOf(VForm *oForm)
 {
-    if (!oForm || oForm->Tag.trimmed().isEmpty())
-        return;
-    QList<QPointer<VForm>> children;
-    for (VForm *w : FormRegistry::snapshot())
-        if (belongsTo(w, oForm))
-            children.append(w);
-    for (const QPointer<VForm> &w : children)
-        if (w && !w->property("vformGone").toBool())
-            w->unload();
+    ChildWindows::killChildrenOf(oForm);
 }
 
 void frmMDIForm::restoreChildrenOf(VForm *oForm)
 {
-    if (!oForm || oForm->Tag.trimmed().isEmpty())
-        return;
-    QPointer<VForm> owner(oForm);
-    oForm->focusForm();
-    processEvents();
-    if (!owner)
-        return;
-    const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
-    if (!maximized) {
-        for (VForm *w : FormRegistry::snapshot())
-            if (owner && belongsTo(w, owner)) {
-                if (w->subWindow())
-                    w->subWindow()->showNormal();
-                else
-                    w->showNormal();
-            }
-    }
-    processEvents();
+    ChildWindows::restoreChildrenOf(oForm);
 }
 
 void frmMDIForm::hideChildrenOf(VForm *oForm)
 {
-    if (!oForm || oForm->Tag.trimmed().isEmpty())
-        return;
-    for (VForm *w : FormRegistry::snapshot())
-        if (belongsTo(w, oForm))
-            minimizeForm(w);
-    processEvents();
+    ChildWindows::hideChildrenOf(oForm);
 }
 
 void frmMDIForm::setMainToBottom(bool bSetToBottom)
 {
-    if (!bSetToBottom)
-        return;
-    if (frmSearch *s = searchWindow()) {
-        s->showMinimized();
-        s->hide();
-    }
-    for (VForm *w : FormRegistry::snapshot()) {
-        if (w->className() == QLatin1String("frmMain") || w == frmMain || w->className() == QLatin1String("frmSearch"))
-            continue;
-        if (!w->isVisible() && !w->subWindow())
-            continue;
-        if (!isMinimizedForm(w))
-            minimizeForm(w);
-    }
-    if (frmMain) {
-        if (QMdiSubWindow *sub = frmMain->subWindow()) {
-            // From now on the info window stays under the other windows (and the icons of
-            // the minimised ones): the area raises a window after it activated it, and
-            // again whenever the focus moves inside it.
-            m_infoAtBottom = true;
-            for (QMdiSubWindow *w : mdiArea->subWindowList())
-                w->installEventFilter(this);
-            sub->lower();
-            keepInfoAtBottom();
-        } else {
-            frmMain->lower();
-        }
-    }
+    if (m_children)
+        m_children->setMainToBottom(bSetToBottom);
 }
 
 bool frmMDIForm::takeOffChildren()
 {
-    QList<QPointer<VForm>> forms;
-    for (VForm *w : FormRegistry::snapshot())
-        forms.append(w);
-    for (qsizetype i = forms.size() - 1; i >= 0; --i) {
-        VForm *w = forms[i];
-        if (!w || w->property("vformGone").toBool())
-            continue;
-        if (w == frmMain || w->className() == QLatin1String("frmMain") || w->className() == QLatin1String("frmSearch"))
-            continue;
-        if (!w->unload())
-            return false;
-    }
+    if (m_children && !m_children->takeOffChildren())
+        return false;
     setSluchaj(false);
     return true;
 }
 
 void frmMDIForm::sizeInfoWindow()
 {
-    if (!frmMain || !frmMain->subWindow())
-        return;
-    QMdiSubWindow *sub = frmMain->subWindow();
-    if (sub->isMinimized() || sub->isMaximized())
-        return;
-    sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
+    if (m_children)
+        m_children->sizeInfoWindow();
 }
 
 QPushButton *frmMDIForm::navigationButton(int index)
@@ -628,7 +546,7 @@ void frmMDIForm::showCalendar()
     cmdEvents->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
     if (cDB *db = ModStaticOptions::GetOptions().DB())
         frmCalendar::ShowMe(*db);
-    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_TMR_CHECK"), Clock::today().toString(QStringLiteral("yyyyMMdd")));
+    ModStaticOptions::GetOptions().setDBProperty(SettingKey::OPT_TMR_CHECK, Clock::today().toString(QStringLiteral("yyyyMMdd")));
 }
 
 bool frmMDIForm::Unload()
@@ -669,7 +587,7 @@ void frmMDIForm::closeEvent(QCloseEvent *event)
     }
     // Only the user's own close command asks; File › Exit and the program do not.
     if (!m_exitWithoutAsking && (event->spontaneous() || m_userClose)) {
-        const QString q = ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_MDI_RUSUREQUIT"));
+        const QString q = ModStaticOptions::GetOptions().DBProperty(SettingKey::TXT_MDI_RUSUREQUIT);
         if (modMsgBox::MessageBox(q, modMsgBox::vbYesNo, QStringLiteral("Изход")) == modMsgBox::vbNo) {
             event->ignore();
             return;
@@ -701,37 +619,6 @@ void frmMDIForm::changeEvent(QEvent *event)
         }
     }
     QMainWindow::changeEvent(event);
-}
-
-void frmMDIForm::keepInfoAtBottom()
-{
-    QPointer<QMdiSubWindow> sub = frmMain ? frmMain->subWindow() : nullptr;
-    if (!sub)
-        return;
-    QTimer::singleShot(0, sub, [this, sub] {
-        if (!sub || !mdiArea || !m_infoAtBottom)
-            return;
-        const QList<QMdiSubWindow *> order = mdiArea->subWindowList(QMdiArea::StackingOrder);
-        if (!order.isEmpty() && order.first() != sub)
-            sub->lower();
-    });
-}
-
-bool frmMDIForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // Any window of the area that changes its place in the order (the area also lowers the
-    // icons of minimised windows when it lays them out) may put the info window above others.
-    if (event->type() == QEvent::ZOrderChange && m_infoAtBottom && qobject_cast<QMdiSubWindow *>(watched))
-        keepInfoAtBottom();
-    if (watched == mdiArea->viewport() && event->type() == QEvent::ChildAdded && m_infoAtBottom) {
-        if (auto *w = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
-            w->installEventFilter(this);
-        keepInfoAtBottom();
-    }
-    // The info window keeps filling the area.
-    if (watched == mdiArea->viewport() && event->type() == QEvent::Resize)
-        QTimer::singleShot(0, this, &frmMDIForm::sizeInfoWindow);
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent *event)

@@ -21,6 +21,7 @@
 #include "MainWindow.h"
 #include "VForm.h"
 
+class ChildWindows;
 class cDB;
 class QMenu;
 class frmDocument;
@@ -132,6 +133,7 @@ public:
     QString panelText(int panel) const override;
     void setPanelText(int panel, const QString &text) override;
 
+    // The rules of child windows (platform/ChildWindows), kept here for the main window's callers.
     // Secondary windows of a document: windows of another class whose Tag equals oForm's.
     static bool belongsTo(const VForm *w, const VForm *oForm);
     void killChildrenOf(VForm *oForm);
@@ -198,7 +200,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -214,11 +215,9 @@ private:
     void onAsOfDateChanged(bool set);
     void blink();
     bool Unload();
-    // Puts the info window under the other windows once the event loop runs again.
-    void keepInfoAtBottom();
 
     bool m_infoSized = false;
-    bool m_infoAtBottom = false;
+    ChildWindows *m_children = nullptr;
     bool m_exitWithoutAsking = false;
     bool m_userClose = false;
     bool m_closed = false;

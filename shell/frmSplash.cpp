@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "BaseInfo.h"
+#include "SettingKeys.h"
 #include "clsOptions.h"
 
 namespace InfoPanel {
@@ -123,7 +124,7 @@ bool frmSplash::onLoad()
     clsOptions &o = ModStaticOptions::GetOptions();
     cDB *db = o.DB();
     lblAct->setText(BaseInfo::IssueLine(db, BaseInfo::SplashIssueTemplate()));
-    lblDocCount->setText(BaseInfo::CountLine(db, o.DBProperty(QStringLiteral("TXT_ABOUT_CNTDOCS"))));
+    lblDocCount->setText(BaseInfo::CountLine(db, o.DBProperty(SettingKey::TXT_ABOUT_CNTDOCS)));
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     return true;

@@ -11,7 +11,6 @@
 // The info window registers itself with the main window when the program has one.
 #if __has_include("frmMain.h")
 #include "DeadlineReminder.h"
-#include "DocumentHooks.h"
 #include "DocumentOpener.h"
 #include "InfoLinkHandler.h"
 #include "frmMDIForm.h"
@@ -50,20 +49,6 @@ int main(int argc, char **argv)
         if (view)
             frmWBFind::ShowFindInDocument(view->Document(), view->window());
     });
-    // A document window closes, restores and hides its secondary windows through the main window.
-    auto &documents = DocumentHooks::instance();
-    documents.killChildrenOf = [](VForm *form) {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->killChildrenOf(form);
-    };
-    documents.restoreChildrenOf = [](VForm *form) {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->restoreChildrenOf(form);
-    };
-    documents.hideChildrenOf = [](VForm *form) {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->hideChildrenOf(form);
-    };
     // Ctrl+F in the info window opens the one find window, as in a document.
     frmMain::setFindHook([](HtmlView *view) {
         if (frmMDIForm *mdi = frmMDIForm::instance())

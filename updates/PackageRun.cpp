@@ -33,7 +33,7 @@ PackageRun::~PackageRun()
 int PackageRun::KeyModulusSetting()
 {
     bool ok = false;
-    const int m = ModStaticOptions::GetOptions().DBProperty(QStringLiteral("UpdateKeyModulus")).trimmed().toInt(&ok);
+    const int m = ModStaticOptions::GetOptions().DBProperty(SettingKey::UpdateKeyModulus).trimmed().toInt(&ok);
     return ok && m > 0 && m < 256 ? m : UpdateApplier::kDefaultKeyModulus;
 }
 
@@ -99,10 +99,10 @@ void PackageRun::Close()
 
 bool PackageRun::ApplyMember(const QString &memberFile)
 {
-    setStatus(text(QStringLiteral("TXT_UPDATE_FILE_APPLY")));
+    setStatus(text(SettingKey::TXT_UPDATE_FILE_APPLY));
     if (m_applier.ApplyUpdateFile(memberFile)) {
         ++committedMembers;
-        setStatus(text(QStringLiteral("TXT_UPDATE_FILE_DONE")));
+        setStatus(text(SettingKey::TXT_UPDATE_FILE_DONE));
         return true;
     }
     ++failedMembers;
@@ -117,14 +117,14 @@ void PackageRun::onStatus(int nStatus, const QString &strFile)
 {
     switch (nStatus) {
     case clsZip::StatusOpening:
-        setStatus(text(QStringLiteral("TXT_UPDATE_FILE_OPENING")));
+        setStatus(text(SettingKey::TXT_UPDATE_FILE_OPENING));
         break;
     case clsZip::StatusOpened:
-        setStatus(text(QStringLiteral("TXT_UPDATE_FILE_OPENED")));
+        setStatus(text(SettingKey::TXT_UPDATE_FILE_OPENED));
         break;
     case clsZip::StatusReading:
     {
-        QString line = text(QStringLiteral("TXT_UPDATE_FILE_READING"));
+        QString line = text(SettingKey::TXT_UPDATE_FILE_READING);
         if (!strFile.isEmpty() && !line.isEmpty() && !line.back().isSpace())
             line += QLatin1Char(' ');
         setStatus(line + strFile);

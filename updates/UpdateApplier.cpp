@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "Cp1251.h"
+#include "SettingKeys.h"
 #include "cDB.h"
 #include "mdCrypting.h"
 
@@ -16,9 +17,9 @@ constexpr qsizetype kMaxHeaderLine = 4096;
 // The event loop runs at most this often while a file is applied.
 constexpr qint64 kEventsEveryMs = 20;
 
-const QString kApply = QStringLiteral("TXT_UPDATE_FILE_APPLY");
-const QString kCantApply = QStringLiteral("TXT_UPDATE_FILE_CANTAPPLY");
-const QString kInvalid = QStringLiteral("TXT_UPDATE_FILE_INVALIDQUERY");
+const QString kApply = SettingKey::TXT_UPDATE_FILE_APPLY;
+const QString kCantApply = SettingKey::TXT_UPDATE_FILE_CANTAPPLY;
+const QString kInvalid = SettingKey::TXT_UPDATE_FILE_INVALIDQUERY;
 
 int percentOf(qint64 part, qint64 whole)
 {

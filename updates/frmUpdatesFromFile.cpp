@@ -13,6 +13,7 @@
 #include "DataFolder.h"
 #include "Clock.h"
 #include "Decl.h"
+#include "SettingKeys.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmUpdatesFromInet.h"
@@ -29,7 +30,7 @@ QRect twips(int left, int top, int width, int height)
 
 QString cancelText()
 {
-    return Texts::Replace(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CANCEL")), QStringLiteral("%s"),
+    return Texts::Replace(Texts::Get(SettingKey::TXT_UPDATE_FILE_CANCEL), QStringLiteral("%s"),
                           QStringLiteral("vud update"));
 }
 
@@ -65,9 +66,9 @@ bool frmUpdatesFromFile::onLoad()
 {
     oFontDlg().SetToForm(this, QString(), false);
     setWindowIcon(QIcon());
-    setWindowTitle(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_TITLE")));
+    setWindowTitle(Texts::Get(SettingKey::TXT_UPDATE_FILE_TITLE));
     lblStatus->setText(QString());
-    cmdStop->setText(Texts::Get(QStringLiteral("TXT_CANCEL")));
+    cmdStop->setText(Texts::Get(SettingKey::TXT_CANCEL));
     return true;
 }
 
@@ -97,7 +98,7 @@ bool frmUpdatesFromFile::ApplyUpdateFile(const QString &strFile)
 void frmUpdatesFromFile::ShowMe(QWidget *parent)
 {
     QPointer<frmUpdatesFromFile> self(this);
-    const QString file = QFileDialog::getOpenFileName(parent, Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CHOOSEFILE")),
+    const QString file = QFileDialog::getOpenFileName(parent, Texts::Get(SettingKey::TXT_UPDATE_FILE_CHOOSEFILE),
                                                       QString(), QStringLiteral("Varnika update(*.vud)"));
     if (!self)
         return;
@@ -181,7 +182,7 @@ void frmUpdatesFromFile::activate()
     m_working = false;
     // A reader that stopped without saying why (a spanned archive) still gets a line.
     if (!finished && !m_Zip->hadZipError && m_Zip->committedMembers + m_Zip->failedMembers == 0)
-        lblStatus->setText(Texts::Get(QStringLiteral("TXT_UPDATE_FILE_CANTAPPLY")));
+        lblStatus->setText(Texts::Get(SettingKey::TXT_UPDATE_FILE_CANTAPPLY));
     endModalWhenDone();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "SettingKeys.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
@@ -45,10 +46,10 @@ frmUpdatesFromInet::frmUpdatesFromInet(QWidget *parent) : VForm(QStringLiteral("
 bool frmUpdatesFromInet::onLoad()
 {
     oFontDlg().SetToForm(this, QString(), false);
-    const QString update = Texts::Get(QStringLiteral("TXT_UPDATE_INET_UPDATING"));
+    const QString update = Texts::Get(SettingKey::TXT_UPDATE_INET_UPDATING);
     if (!update.isEmpty())
         cmdUpdate->setText(update);
-    const QString cancel = Texts::Get(QStringLiteral("TXT_CANCEL"));
+    const QString cancel = Texts::Get(SettingKey::TXT_CANCEL);
     if (!cancel.isEmpty())
         cmdCancel->setText(cancel);
     return true;

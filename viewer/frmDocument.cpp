@@ -82,18 +82,6 @@ private:
     bool m_on = true;
 };
 
-// The secondary windows of a document window: another class, the same Tag.
-QList<VForm *> childrenOf(VForm *form)
-{
-    QList<VForm *> out;
-    if (!form || form->Tag.trimmed().isEmpty())
-        return out;
-    for (VForm *w : FormRegistry::snapshot())
-        if (w != form && w->className() != form->className() && w->Tag == form->Tag)
-            out.append(w);
-    return out;
-}
-
 } // namespace
 
 frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"), VForm::MdiChild, parent)
@@ -245,12 +233,8 @@ void frmDocument::onUnload()
         wbCustomizer = nullptr;
     }
     auto &hooks = DocumentHooks::instance();
-    if (hooks.killChildrenOf) {
+    if (hooks.killChildrenOf)
         hooks.killChildrenOf(this);
-    } else {
-        for (VForm *w : childrenOf(this))
-            w->unload();
-    }
     if (hooks.setSluchaj)
         hooks.setSluchaj(false);
 }
@@ -262,7 +246,7 @@ bool frmDocument::alive() const
 
 void frmDocument::SetLoadCaption()
 {
-    QString text = Texts::Get(QStringLiteral("TXT_DOCVIEW_LOAD"));
+    QString text = Texts::Get(SettingKey::TXT_DOCVIEW_LOAD);
     if (text.isEmpty())
         text = QStringLiteral("Зареждане...");
     setWindowTitle(text);
@@ -818,16 +802,8 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
         return;
     auto &hooks = DocumentHooks::instance();
     if (!(newState & Qt::WindowMinimized)) {
-        if (hooks.restoreChildrenOf) {
+        if (hooks.restoreChildrenOf)
             hooks.restoreChildrenOf(this);
-        } else if (!(newState & Qt::WindowMaximized)) {
-            for (VForm *c : childrenOf(this)) {
-                if (c->subWindow())
-                    c->subWindow()->showNormal();
-                else if (c->isMinimized())
-                    c->showNormal();
-            }
-        }
         if (hooks.setProfile)
             hooks.setProfile(true);
         return;
@@ -835,16 +811,8 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
     if (m_minimising)
         return;
     m_minimising = true;
-    if (hooks.hideChildrenOf) {
+    if (hooks.hideChildrenOf)
         hooks.hideChildrenOf(this);
-    } else {
-        for (VForm *c : childrenOf(this)) {
-            if (c->subWindow())
-                c->subWindow()->showMinimized();
-            else
-                c->showMinimized();
-        }
-    }
     QPointer<frmDocument> self(this);
     QCoreApplication::processEvents();
     if (self)

@@ -1,0 +1,206 @@
+#include "ChildWindows.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include "VForm.h"
+
+namespace {
+
+const QString kInfoClass = QStringLiteral("frmMain");
+const QString kSearchClass = QStringLiteral("frmSearch");
+
+bool isMinimizedForm(const VForm *w)
+{
+    return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
+}
+
+void minimizeForm(VForm *w)
+{
+    if (w->subWindow())
+        w->subWindow()->showMinimized();
+    else
+        w->showMinimized();
+}
+
+bool gone(const VForm *w)
+{
+    return !w || w->property("vformGone").toBool();
+}
+
+bool hasNoChildren(const VForm *oForm)
+{
+    return !oForm || oForm->Tag.trimmed().isEmpty();
+}
+
+} // namespace
+
+ChildWindows::ChildWindows(QMdiArea *area, std::function<VForm *()> infoWindow, QObject *parent)
+    : QObject(parent), m_area(area), m_infoWindow(std::move(infoWindow))
+{
+    if (m_area)
+        m_area->viewport()->installEventFilter(this);
+}
+
+ChildWindows::~ChildWindows() = default;
+
+bool ChildWindows::belongsTo(const VForm *w, const VForm *oForm)
+{
+    if (!w || !oForm || w == oForm || hasNoChildren(oForm))
+        return false;
+    return w->className() != oForm->className() && w->Tag == oForm->Tag;
+}
+
+QList<VForm *> ChildWindows::childrenOf(const VForm *oForm)
+{
+    QList<VForm *> out;
+    if (hasNoChildren(oForm))
+        return out;
+    for (VForm *w : FormRegistry::snapshot())
+        if (belongsTo(w, oForm))
+            out.append(w);
+    return out;
+}
+
+void ChildWindows::killChildrenOf(VForm *oForm)
+{
+    // A window that closes may close others (its own secondary windows): each is looked at
+    // again just before it goes.
+    QList<QPointer<VForm>> children;
+    for (VForm *w : childrenOf(oForm))
+        children.append(w);
+    for (const QPointer<VForm> &w : children)
+        if (!gone(w))
+            w->unload();
+}
+
+void ChildWindows::restoreChildrenOf(VForm *oForm)
+{
+    if (hasNoChildren(oForm))
+        return;
+    QPointer<VForm> owner(oForm);
+    oForm->focusForm();
+    QCoreApplication::processEvents();
+    if (!owner)
+        return;
+    const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
+    if (!maximized) {
+        for (VForm *w : FormRegistry::snapshot())
+            if (owner && belongsTo(w, owner)) {
+                if (w->subWindow())
+                    w->subWindow()->showNormal();
+                else
+                    w->showNormal();
+            }
+    }
+    QCoreApplication::processEvents();
+}
+
+void ChildWindows::hideChildrenOf(VForm *oForm)
+{
+    if (hasNoChildren(oForm))
+        return;
+    for (VForm *w : childrenOf(oForm))
+        minimizeForm(w);
+    QCoreApplication::processEvents();
+}
+
+void ChildWindows::setMainToBottom(bool bSetToBottom)
+{
+    if (!bSetToBottom)
+        return;
+    const QList<VForm *> search = FormRegistry::byClass(kSearchClass);
+    if (!search.isEmpty()) {
+        search.first()->showMinimized();
+        search.first()->hide();
+    }
+    VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
+    for (VForm *w : FormRegistry::snapshot()) {
+        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
+            continue;
+        if (!w->isVisible() && !w->subWindow())
+            continue;
+        if (!isMinimizedForm(w))
+            minimizeForm(w);
+    }
+    if (!info)
+        return;
+    if (QMdiSubWindow *sub = info->subWindow()) {
+        // From now on the info window stays under the other windows (and the icons of the
+        // minimised ones): the area raises a window after it activated it, and again
+        // whenever the focus moves inside it.
+        m_infoAtBottom = true;
+        if (m_area)
+            for (QMdiSubWindow *w : m_area->subWindowList())
+                w->installEventFilter(this);
+        sub->lower();
+        keepInfoAtBottom();
+    } else {
+        info->lower();
+    }
+}
+
+bool ChildWindows::takeOffChildren()
+{
+    VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
+    QList<QPointer<VForm>> forms;
+    for (VForm *w : FormRegistry::snapshot())
+        forms.append(w);
+    for (qsizetype i = forms.size() - 1; i >= 0; --i) {
+        VForm *w = forms[i];
+        if (gone(w))
+            continue;
+        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
+            continue;
+        if (!w->unload())
+            return false;
+    }
+    return true;
+}
+
+void ChildWindows::sizeInfoWindow()
+{
+    VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
+    if (!info || !info->subWindow() || !m_area)
+        return;
+    QMdiSubWindow *sub = info->subWindow();
+    if (sub->isMinimized() || sub->isMaximized())
+        return;
+    sub->setGeometry(QRect(QPoint(0, 0), m_area->viewport()->size()));
+}
+
+void ChildWindows::keepInfoAtBottom()
+{
+    VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
+    QPointer<QMdiSubWindow> sub = info ? info->subWindow() : nullptr;
+    if (!sub)
+        return;
+    QTimer::singleShot(0, sub, [this, sub] {
+        if (!sub || !m_area || !m_infoAtBottom)
+            return;
+        const QList<QMdiSubWindow *> order = m_area->subWindowList(QMdiArea::StackingOrder);
+        if (!order.isEmpty() && order.first() != sub)
+            sub->lower();
+    });
+}
+
+bool ChildWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any window of the area that changes its place in the order (the area also lowers the
+    // icons of minimised windows when it lays them out) may put the info window above others.
+    if (event->type() == QEvent::ZOrderChange && m_infoAtBottom && qobject_cast<QMdiSubWindow *>(watched))
+        keepInfoAtBottom();
+    const bool viewport = m_area && watched == m_area->viewport();
+    if (viewport && event->type() == QEvent::ChildAdded && m_infoAtBottom) {
+        if (auto *w = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
+            w->installEventFilter(this);
+        keepInfoAtBottom();
+    }
+    // The info window keeps filling the area.
+    if (viewport && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &ChildWindows::sizeInfoWindow);
+    return QObject::eventFilter(watched, event);
+}
