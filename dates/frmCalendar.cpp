@@ -17,6 +17,7 @@
 #include "SettingKeys.h"
 #include "Twips.h"
 #include "WBCustomizer.h"
+#include "WindowPlacement.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
@@ -32,17 +33,9 @@ QString text(const char *key)
     return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
 }
 
-// A stored twips value; nullopt when it is not a number.
-std::optional<int> storedTwips(const char *key)
-{
-    bool ok = false;
-    QString t = text(key).trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double v = t.toDouble(&ok);
-    if (!ok || v != v || v < -1e7 || v > 1e7)
-        return std::nullopt;
-    return int(v);
-}
+// The calendar's place; its size is the design size.
+const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Calendar_TOP), QString::fromLatin1(SettingKey::OPT_Calendar_LEFT),
+                           QString(), QString()};
 
 } // namespace
 
@@ -169,13 +162,9 @@ void frmCalendar::placeFromSettings()
 {
     QPoint at = pos();
     const QWidget *main = VForm::mainWindow();
-    if (const auto top = storedTwips(SettingKey::OPT_Calendar_TOP)) {
-        int t = *top;
-        if (main && t > Twips::fromPixels(main->height()) - 4000)
-            t = 120;
-        at.setY(Twips::toPixels(t));
-    }
-    if (const auto left = storedTwips(SettingKey::OPT_Calendar_LEFT))
+    if (const auto top = WindowPlacement::storedTwips(kPlace.top))
+        at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
+    if (const auto left = WindowPlacement::storedTwips(kPlace.left))
         at.setX(Twips::toPixels(*left));
     if (at != pos())
         move(at);
@@ -230,10 +219,7 @@ bool frmCalendar::onLoad()
 
 void frmCalendar::onUnload()
 {
-    clsOptions &o = ModStaticOptions::GetOptions();
-    const QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Calendar_TOP), QString::number(Twips::fromPixels(w->y())));
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Calendar_LEFT), QString::number(Twips::fromPixels(w->x())));
+    WindowPlacement::save(this, kPlace);
     if (wbCust)
         wbCust->Attach(nullptr);
 }

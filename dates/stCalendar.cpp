@@ -9,10 +9,9 @@
 #include <cmath>
 
 #include "Clock.h"
+#include "Twips.h"
 
 namespace {
-
-constexpr int kTwips = 15;
 
 // Rounds to the nearest whole number, halves to even.
 int roundEven(double v)
@@ -87,7 +86,7 @@ stCalendar::stCalendar(QWidget *parent) : QWidget(parent)
 
 QSize stCalendar::sizeHint() const
 {
-    return QSize(3495 / kTwips, 2655 / kTwips);
+    return QSize(Twips::toPixels(3495), Twips::toPixels(2655));
 }
 
 // ---- geometry ----
@@ -99,8 +98,8 @@ bool stCalendar::recomputeSize() const
     const int hPx = qMax(1, height() - 2 * off);
     if (m_surface.size() == QSize(wPx, hPx))
         return false;
-    m_cellWidth = static_cast<float>(wPx * kTwips - kTwips) / 7.0f;
-    m_cellHeight = static_cast<float>(hPx * kTwips - kTwips) / 7.0f;
+    m_cellWidth = static_cast<float>(wPx * Twips::kPerPixel - Twips::kPerPixel) / 7.0f;
+    m_cellHeight = static_cast<float>(hPx * Twips::kPerPixel - Twips::kPerPixel) / 7.0f;
     m_surface = QImage(wPx, hPx, QImage::Format_RGB32);
     return true;
 }
@@ -244,8 +243,8 @@ uint16_t stCalendar::cellMark(int index) const
 
 void stCalendar::fillTwips(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c)
 {
-    const int l = roundEven(x1 / kTwips), t = roundEven(y1 / kTwips);
-    const int r = roundEven(x2 / kTwips), b = roundEven(y2 / kTwips);
+    const int l = roundEven(x1 / Twips::kPerPixel), t = roundEven(y1 / Twips::kPerPixel);
+    const int r = roundEven(x2 / Twips::kPerPixel), b = roundEven(y2 / Twips::kPerPixel);
     if (r <= l || b <= t)
         return;
     p.fillRect(QRect(l, t, r - l, b - t), c);
@@ -254,7 +253,8 @@ void stCalendar::fillTwips(QPainter &p, double x1, double y1, double x2, double 
 void stCalendar::lineTwips(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c)
 {
     p.setPen(QPen(c, 0));
-    p.drawLine(QPoint(roundEven(x1 / kTwips), roundEven(y1 / kTwips)), QPoint(roundEven(x2 / kTwips), roundEven(y2 / kTwips)));
+    p.drawLine(QPoint(roundEven(x1 / Twips::kPerPixel), roundEven(y1 / Twips::kPerPixel)),
+               QPoint(roundEven(x2 / Twips::kPerPixel), roundEven(y2 / Twips::kPerPixel)));
 }
 
 void stCalendar::DrawFrame3D(QPainter &p, int x1, int y1, int x2, int y2, bool sunken, int width)
@@ -262,7 +262,7 @@ void stCalendar::DrawFrame3D(QPainter &p, int x1, int y1, int x2, int y2, bool s
     fillTwips(p, x1, y1, x2, y2, kLightGrey);
     const QColor first = sunken ? kDarkGrey : kWhite;
     const QColor second = sunken ? kWhite : kDarkGrey;
-    for (int i = kTwips; i <= kTwips * width; i += kTwips) {
+    for (int i = Twips::kPerPixel; i <= Twips::kPerPixel * width; i += Twips::kPerPixel) {
         lineTwips(p, x1 + i, y1 + i, x2 - i, y1 + i, first);
         lineTwips(p, x1 + i, y1 + i, x1 + i, y2 - i, first);
         lineTwips(p, x2 - i, y1 + i, x2 - i, y2 - i, second);
@@ -276,8 +276,8 @@ void stCalendar::DrawCell(QPainter &p, int X, int Y, int W, int H, const QString
         return;
     const QString t = text.trimmed();
     const QFontMetricsF fm(font());
-    const double tw = fm.horizontalAdvance(t) * kTwips;
-    const double th = fm.height() * kTwips;
+    const double tw = fm.horizontalAdvance(t) * Twips::kPerPixel;
+    const double th = fm.height() * Twips::kPerPixel;
     const double x = (W - tw) / 2 + X;
     const double y = (H - th) / 2 + Y;
     QColor textColour = m_foreColor;
@@ -290,8 +290,8 @@ void stCalendar::DrawCell(QPainter &p, int X, int Y, int W, int H, const QString
         fillTwips(p, X + 15, Y + 15, X + W - 15, Y + H - 15, kBlue);
         p.setPen(QPen(kWhite, 0));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(roundEven(double(X) / kTwips), roundEven(double(Y) / kTwips), roundEven(double(W) / kTwips) - 1,
-                         roundEven(double(H) / kTwips) - 1));
+        p.drawRect(QRect(roundEven(double(X) / Twips::kPerPixel), roundEven(double(Y) / Twips::kPerPixel),
+                         roundEven(double(W) / Twips::kPerPixel) - 1, roundEven(double(H) / Twips::kPerPixel) - 1));
         textColour = kWhite;
         toBlack = true;
         break;
@@ -316,7 +316,7 @@ void stCalendar::DrawCell(QPainter &p, int X, int Y, int W, int H, const QString
     if (!t.isEmpty()) {
         p.setFont(font());
         p.setPen(textColour);
-        p.drawText(QPointF(x / kTwips, y / kTwips + fm.ascent()), t);
+        p.drawText(QPointF(x / Twips::kPerPixel, y / Twips::kPerPixel + fm.ascent()), t);
     }
     if (toBlack)
         m_foreColor = QColor(0, 0, 0);
@@ -563,8 +563,8 @@ void stCalendar::mousePressEvent(QMouseEvent *event)
 {
     const int off = innerOffset();
     const QPointF pos = event->position();
-    pressAt((std::floor(pos.x()) - off) * kTwips, (std::floor(pos.y()) - off) * kTwips, mouseButton(event->button()),
-            shiftValue(event->modifiers()));
+    pressAt((std::floor(pos.x()) - off) * Twips::kPerPixel, (std::floor(pos.y()) - off) * Twips::kPerPixel,
+            mouseButton(event->button()), shiftValue(event->modifiers()));
 }
 
 void stCalendar::pressAt(double x, double y, int button, int shift)

@@ -54,25 +54,6 @@ QString option(const QString &key) { return ModStaticOptions::GetOptions().DBPro
 
 void setOption(const QString &key, const QString &value) { ModStaticOptions::GetOptions().setDBProperty(key, value); }
 
-// The splitter: reports the mouse to the window.
-class SplitterBar : public QWidget {
-public:
-    SplitterBar(QWidget *parent, std::function<void(QMouseEvent *, int)> handler)
-        : QWidget(parent), m_handler(std::move(handler))
-    {
-        setObjectName(QStringLiteral("Frame1"));
-        setCursor(Qt::SplitHCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override { m_handler(e, 0); }
-    void mouseMoveEvent(QMouseEvent *e) override { m_handler(e, 1); }
-    void mouseReleaseEvent(QMouseEvent *e) override { m_handler(e, 2); }
-
-private:
-    std::function<void(QMouseEvent *, int)> m_handler;
-};
-
 // A key's Windows virtual key code as the original window saw it; 0 for keys below 32
 // (Backspace, Tab, Enter, Shift, Ctrl, Alt, Pause, Caps Lock, Esc) and unknown keys.
 int virtualKey(const QKeyEvent *e)
@@ -125,19 +106,9 @@ frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
         "QTabBar::tab:selected { background: #ffffff; }"
         "QTabBar::tab:!selected { margin-top: 2px; }"));
     tvCats = new CategoryTreeView(this);
-    Frame1 = new SplitterBar(this, [this](QMouseEvent *e, int what) {
-        const int x = int(e->position().x());
-        if (what == 0 && e->button() == Qt::LeftButton) {
-            bSplitDragging = true;
-            lSplitGrabX = x;
-        } else if (what == 1 && bSplitDragging) {
-            const int L = Frame1->x();
-            if ((L >= kSplitMin && L <= kSplitMax) || (L < kSplitMin && lSplitGrabX < x) || (L > kSplitMax && lSplitGrabX > x))
-                applySplitter(L + x - lSplitGrabX);
-        } else if (what == 2) {
-            bSplitDragging = false;
-        }
-    });
+    Frame1 = new SplitterBar(kSplitMin, kSplitMax, this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    connect(Frame1, &SplitterBar::dragged, this, &frmMain::applySplitter);
     wbInfo = new HtmlView(this);
     wbInfo->setObjectName(QStringLiteral("wbInfo"));
     Timer1 = new QTimer(this);
@@ -575,10 +546,8 @@ int frmMain::splitterLeft() const { return Frame1->x(); }
 
 void frmMain::restoreSplitter()
 {
-    bool ok = false;
-    const double left = option(SettingKey::OPT_WinSplit).trimmed().toDouble(&ok);
-    if (ok)
-        applySplitter(int(left));
+    if (const auto left = SplitterBar::stored(SettingKey::OPT_WinSplit))
+        applySplitter(*left);
 }
 
 void frmMain::applySplitter(int left)
@@ -716,7 +685,7 @@ int16_t frmMain::openInAR(const QString &sPath) { return g_openInAR ? g_openInAR
 
 bool frmMain::onQueryUnload()
 {
-    setOption(SettingKey::OPT_WinSplit, QString::number(splitterLeft()));
+    Frame1->store(SettingKey::OPT_WinSplit);
     const int i = TabStrip1->currentIndex();
     if (i >= 0)
         setOption(SettingKey::OPT_MAIN_DEFAULT_TAB, TabStrip1->tabData(i).toString());

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmMain: the info window (not the main window, which is frmMDIForm).
 // The info window: the background page of the main window. On the left the tabs of the
 // category roots with the category tree of the selected tab; on the right the browser
 // with the start page, the help page or the titles of a category; a splitter between.
@@ -15,6 +16,7 @@
 #include <functional>
 
 #include "CategoryTree.h"
+#include "SplitterBar.h"
 #include "VForm.h"
 
 class cDB;
@@ -39,7 +41,7 @@ public:
     // Controls.
     QTabBar *TabStrip1 = nullptr;
     CategoryTreeView *tvCats = nullptr;
-    QWidget *Frame1 = nullptr;     // the splitter
+    SplitterBar *Frame1 = nullptr; // the splitter
     HtmlView *wbInfo = nullptr;
     QTimer *Timer1 = nullptr;      // 500 ms: the caption of a loading document window
 
@@ -131,8 +133,6 @@ private:
     bool bPageComplete = true;
     int iBrowserWidth = 0;
     int iBrowserHeight = 0;
-    bool bSplitDragging = false;
-    int lSplitGrabX = 0;
     bool bLeftButtonDown = true;
     QString oNodeAtOtherButton;   // key of the node selected when another button went down
     QString sExpandedTopics;

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "Cp1251.h"
+#include "Twips.h"
 
 #include <QColor>
 #include <QHash>
@@ -50,8 +51,6 @@ public:
     }
 
 private:
-    static int twips(qreal px) { return int(std::lround(px * 15)); }
-
     int fontIndex(const QString &family)
     {
         const QString f = family.isEmpty() ? m_fonts.first() : family;
@@ -172,15 +171,15 @@ private:
         else if (a & Qt::AlignJustify)
             m_body += QLatin1String("\\qj");
         if (bf.leftMargin() > 0)
-            m_body += QStringLiteral("\\li%1").arg(twips(bf.leftMargin()));
+            m_body += QStringLiteral("\\li%1").arg(Twips::fromPixelsRounded(bf.leftMargin()));
         if (bf.rightMargin() > 0)
-            m_body += QStringLiteral("\\ri%1").arg(twips(bf.rightMargin()));
+            m_body += QStringLiteral("\\ri%1").arg(Twips::fromPixelsRounded(bf.rightMargin()));
         if (bf.textIndent() != 0)
-            m_body += QStringLiteral("\\fi%1").arg(twips(bf.textIndent()));
+            m_body += QStringLiteral("\\fi%1").arg(Twips::fromPixelsRounded(bf.textIndent()));
         if (bf.topMargin() > 0)
-            m_body += QStringLiteral("\\sb%1").arg(twips(bf.topMargin()));
+            m_body += QStringLiteral("\\sb%1").arg(Twips::fromPixelsRounded(bf.topMargin()));
         if (bf.bottomMargin() > 0)
-            m_body += QStringLiteral("\\sa%1").arg(twips(bf.bottomMargin()));
+            m_body += QStringLiteral("\\sa%1").arg(Twips::fromPixelsRounded(bf.bottomMargin()));
         const int heading = bf.headingLevel();
         if (heading > 0)
             m_body += QStringLiteral("\\outlinelevel%1").arg(heading - 1);
@@ -228,7 +227,7 @@ private:
             if (l.type() == QTextLength::PercentageLength && l.rawValue() > 0)
                 w = int(width * l.rawValue() / 100);
             else if (l.type() == QTextLength::FixedLength && l.rawValue() > 0)
-                w = twips(l.rawValue());
+                w = Twips::fromPixelsRounded(l.rawValue());
             edge += std::max(w, 100);
             edges.append(edge);
         }

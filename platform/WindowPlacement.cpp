@@ -16,18 +16,33 @@ namespace {
 // A stored twips value in pixels; nullopt for empty, not a number, negative or absurd.
 std::optional<int> pixels(const QString &key)
 {
-    if (key.isEmpty())
+    const auto twips = WindowPlacement::storedTwips(key);
+    if (!twips || *twips < 0)
         return std::nullopt;
-    bool ok = false;
-    const double v = ModStaticOptions::GetOptions().DBProperty(key).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0 || v > 1e7)
-        return std::nullopt;
-    return Twips::toPixels(int(v));
+    return Twips::toPixels(*twips);
 }
 
 } // namespace
 
 namespace WindowPlacement {
+
+std::optional<int> storedTwips(const QString &key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    QString text = ModStaticOptions::GetOptions().DBProperty(key).trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < -1e7 || v > 1e7)
+        return std::nullopt;
+    return int(v);
+}
+
+int topAboveBottom(int twips, int mainHeight)
+{
+    return twips > Twips::fromPixels(mainHeight) - 4000 ? 120 : twips;
+}
 
 Stored read(const PlacementKeys &keys, const QRect &area)
 {

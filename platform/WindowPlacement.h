@@ -28,8 +28,15 @@ struct Stored {
     std::optional<QSize> size;   // pixels
 };
 
+// A stored twips value: nullopt when empty, not a number or beyond 10,000,000 twips either
+// way; a decimal comma counts as a point.
+std::optional<int> storedTwips(const QString &key);
+// A stored top (twips) of a window that opens over the main window: a top within 4000 twips
+// of the main window's bottom (mainHeight, pixels) or below comes back to 120 twips.
+int topAboveBottom(int twips, int mainHeight);
+
 // The stored values read against an area (pixels): a place must lie inside it, a size
-// must be at least 50 x 30 pixels and no larger than the area.
+// must be at least 50 x 30 pixels and no larger than the area; a negative value is none.
 Stored read(const PlacementKeys &keys, const QRect &area);
 // The area a window lives in: the main window's MDI area, or the screen's available geometry.
 QRect areaFor(const VForm *form);

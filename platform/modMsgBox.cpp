@@ -14,11 +14,10 @@
 #include <cmath>
 
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsOptions.h"
 
 namespace {
-constexpr int kTwips = 15;
-int px(int twips) { return twips / kTwips; }
 } // namespace
 
 namespace modMsgBox {
@@ -179,11 +178,11 @@ frmMessage::frmMessage(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmMessage"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedWidth(px(5235));
+    setFixedWidth(Twips::toPixels(5235));
 
     pic = new QLabel(this);
     pic->setObjectName(QStringLiteral("pic"));
-    pic->setGeometry(px(240), px(120), 32, 32);
+    pic->setGeometry(Twips::toPixels(240), Twips::toPixels(120), 32, 32);
     pic->hide();
 
     lblText = new QLabel(this);
@@ -192,13 +191,13 @@ frmMessage::frmMessage(QWidget *parent) : QDialog(parent)
     lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblText->setTextFormat(Qt::PlainText);
     lblText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblText->setGeometry(px(960), px(60), px(4200), px(900));
+    lblText->setGeometry(Twips::rect(960, 60, 4200, 900));
 
     const int lefts[3] = {3960, 2700, 1440};
     for (int i = 0; i < 3; ++i) {
         cmdBtn[i] = new QPushButton(this);
         cmdBtn[i]->setObjectName(QStringLiteral("cmdBtn%1").arg(i));
-        cmdBtn[i]->setGeometry(px(lefts[i]), px(1080), px(1215), px(375));
+        cmdBtn[i]->setGeometry(Twips::rect(lefts[i], 1080, 1215, 375));
         connect(cmdBtn[i], &QPushButton::clicked, this, [this, i] { press(i); });
     }
     // Tab order from left to right.
@@ -229,22 +228,22 @@ void frmMessage::FitHeight()
     const QString text = lblText->text();
     const int h = modMsgBox::FitHeightTwips(int(text.size()));
     // The twips height counts the caption bar and borders (about 25 pixels).
-    const int baseClient = px(h) - 25;
-    const int baseLabel = px(h - 1100);
+    const int baseClient = Twips::toPixels(h) - 25;
+    const int baseLabel = Twips::toPixels(h - 1100);
     const int belowLabel = baseClient - baseLabel;            // gap, buttons and margin
-    const int buttonsFromBottom = baseClient - px(h - 375 - 600);
+    const int buttonsFromBottom = baseClient - Twips::toPixels(h - 375 - 600);
 
     // The window grows beyond its usual size when the text needs it (a long path, many
     // lines), up to the screen.
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const int left = px(960);
-    const int rightMargin = px(5235) - left - px(4200);
+    const int left = Twips::toPixels(960);
+    const int rightMargin = Twips::toPixels(5235) - left - Twips::toPixels(4200);
     const QFontMetrics fm(lblText->font());
     int widest = 0;
     for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         widest = std::max(widest, fm.horizontalAdvance(word));
-    const int maxLabelWidth = std::max(px(4200), screen.width() - left - rightMargin - 40);
-    const int labelWidth = std::clamp(widest + 8, px(4200), maxLabelWidth);
+    const int maxLabelWidth = std::max(Twips::toPixels(4200), screen.width() - left - rightMargin - 40);
+    const int labelWidth = std::clamp(widest + 8, Twips::toPixels(4200), maxLabelWidth);
     const int textHeight = fm.boundingRect(QRect(0, 0, labelWidth, 1 << 20), Qt::TextWordWrap, text).height() + 4;
     const int maxLabelHeight = std::max(baseLabel, screen.height() - belowLabel - 60);
     const int labelHeight = std::clamp(textHeight, baseLabel, maxLabelHeight);
@@ -252,10 +251,10 @@ void frmMessage::FitHeight()
     const int width = left + labelWidth + rightMargin;
     const int client = labelHeight + belowLabel;
     setFixedSize(width, client);
-    const int shift = width - px(5235);
+    const int shift = width - Twips::toPixels(5235);
     const int lefts[3] = {3960, 2700, 1440};
     for (int i = 0; i < 3; ++i)
-        cmdBtn[i]->move(px(lefts[i]) + shift, client - buttonsFromBottom);
+        cmdBtn[i]->move(Twips::toPixels(lefts[i]) + shift, client - buttonsFromBottom);
     lblText->setGeometry(left, lblText->y(), labelWidth, labelHeight);
 }
 

@@ -13,21 +13,15 @@
 #include "Twips.h"
 #include "clsFontDialog.h"
 #include "Clock.h"
+#include "WindowPlacement.h"
 #include "clsOptions.h"
 
 namespace {
 
 constexpr int kItemId = Qt::UserRole;
 
-// A stored twips value; nullopt when empty or not a number.
-std::optional<int> storedTwips(const char *key)
-{
-    bool ok = false;
-    const double v = ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key)).trimmed().toDouble(&ok);
-    if (!ok || v != v || v < -1e7 || v > 1e7)
-        return std::nullopt;
-    return int(v);
-}
+const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Abr_TOP), QString::fromLatin1(SettingKey::OPT_Abr_LEFT), QString(),
+                           QString()};
 
 } // namespace
 
@@ -153,14 +147,9 @@ bool frmAbrev::onLoad()
     const QWidget *main = VForm::mainWindow();
     if (main)
         at = main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200));
-    if (const auto top = storedTwips(SettingKey::OPT_Abr_TOP)) {
-        int t = *top;
-        const int mainHeight = main ? Twips::fromPixels(main->height()) : 0;
-        if (main && t > mainHeight - 4000)
-            t = 120;
-        at.setY(Twips::toPixels(t));
-    }
-    if (const auto left = storedTwips(SettingKey::OPT_Abr_LEFT))
+    if (const auto top = WindowPlacement::storedTwips(kPlace.top))
+        at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
+    if (const auto left = WindowPlacement::storedTwips(kPlace.left))
         at.setX(Twips::toPixels(*left));
     move(at);
 
@@ -171,9 +160,7 @@ bool frmAbrev::onLoad()
 void frmAbrev::onUnload()
 {
     Timer1->stop();
-    clsOptions &o = ModStaticOptions::GetOptions();
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Abr_TOP), QString::number(Twips::fromPixels(y())));
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Abr_LEFT), QString::number(Twips::fromPixels(x())));
+    WindowPlacement::save(this, kPlace);
 }
 
 void frmAbrev::fillCombo(const QString &pattern)

@@ -6,6 +6,7 @@
 #include "Lookups.h"
 #include "SettingKeys.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
@@ -16,12 +17,13 @@ QString text(const char *key)
     return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
 }
 
+const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Dictionary_TOP), QString::fromLatin1(SettingKey::OPT_Dictionary_LEFT),
+                           QString(), QString()};
+
 // A stored twips value in pixels; the default for an empty value or one that is no number.
-int storedPixels(const char *key, int defaultTwips)
+int storedPixels(const QString &key, int defaultTwips)
 {
-    bool ok = false;
-    const double v = text(key).trimmed().toDouble(&ok);
-    return Twips::toPixels(ok && v == v && v > -1e7 && v < 1e7 ? int(v) : defaultTwips);
+    return Twips::toPixels(WindowPlacement::storedTwips(key).value_or(defaultTwips));
 }
 
 } // namespace
@@ -96,7 +98,7 @@ bool frmDictionary::onLoad()
     oFontDlg().SetToForm(this, QString(), false);
     setWindowTitle(text(SettingKey::TXT_DICTIONARY_TITLE));
     Label2->setText(text(SettingKey::TXT_DICTIONARY_SPORED));
-    move(storedPixels(SettingKey::OPT_Dictionary_LEFT, 100), storedPixels(SettingKey::OPT_Dictionary_TOP, 100));
+    move(storedPixels(kPlace.left, 100), storedPixels(kPlace.top, 100));
     Text1->clear();
     cboName->clear();
     cboLaw->clear();
@@ -110,9 +112,7 @@ bool frmDictionary::onLoad()
 
 void frmDictionary::onUnload()
 {
-    clsOptions &o = ModStaticOptions::GetOptions();
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Dictionary_TOP), QString::number(Twips::fromPixels(y())));
-    o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Dictionary_LEFT), QString::number(Twips::fromPixels(x())));
+    WindowPlacement::save(this, kPlace);
 }
 
 void frmDictionary::FillList(QComboBox *list, const QString &termFilter, const QString &actFilter,

@@ -9,6 +9,7 @@
 
 #include "BaseInfo.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsOptions.h"
 #include "frmSplash.h"
 
@@ -22,7 +23,7 @@ frmAbout::frmAbout() : VForm(QStringLiteral("frmAbout"), VForm::Dialog)
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11.25);
     setFont(f);
-    setFixedSize(6060 / 15, 4170 / 15);
+    setFixedSize(Twips::toPixels(6060), Twips::toPixels(4170));
     InfoPanel::Build(this, Label1, lblDescription, lblAct, lblDocCount, width(), 70);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -28,6 +28,7 @@
 #include "DocumentHooks.h"
 #include "SettingKeys.h"
 #include "ToolbarPictures.h"
+#include "Twips.h"
 #include "modMsgBox.h"
 
 namespace {
@@ -42,7 +43,6 @@ QList<QPair<int, std::function<void(frmMDIForm *)>>> &loadHooks()
 std::function<bool()> g_deadlineCheck;
 std::function<void(HtmlView *)> g_findWindow;
 
-constexpr int kTwips = 15;
 const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
 
 void processEvents()
@@ -92,8 +92,8 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     g_main = this;
     // Every window of the program, the child windows' captions too, shows the program's icon.
     QApplication::setWindowIcon(ToolbarPictures::programIcon());
-    resize(9975 / kTwips, 5985 / kTwips);
-    setMinimumSize(9000 / kTwips, 5000 / kTwips);
+    resize(Twips::toPixels(9975), Twips::toPixels(5985));
+    setMinimumSize(Twips::toPixels(9000), Twips::toPixels(5000));
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -109,7 +109,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
-    Toolbar1->setMinimumHeight(630 / kTwips);
+    Toolbar1->setMinimumHeight(Twips::toPixels(630));
     Toolbar1->toggleViewAction()->setVisible(false);
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -122,7 +122,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     toolbarSpacer = Toolbar1->addWidget(spacer);
     auto *right = new QWidget(Toolbar1);
     auto *h = new QHBoxLayout(right);
-    h->setContentsMargins(0, 0, 160 / kTwips, 0);
+    h->setContentsMargins(0, 0, Twips::toPixels(160), 0);
     h->setSpacing(2);
     static const char *const navTexts[4] = {"|<<<", "<<", ">>", ">>>|"};
     QFont navFont(QStringLiteral("MS Sans Serif"));
@@ -132,7 +132,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
         cmdNav[i] = new QPushButton(QString::fromLatin1(navTexts[i]), right);
         cmdNav[i]->setObjectName(QStringLiteral("cmdNav%1").arg(i));
         cmdNav[i]->setFont(navFont);
-        cmdNav[i]->setFixedSize(620 / kTwips, 375 / kTwips);
+        cmdNav[i]->setFixedSize(Twips::toPixels(620), Twips::toPixels(375));
         cmdNav[i]->setFocusPolicy(Qt::NoFocus);
         cmdNav[i]->hide();
         h->addWidget(cmdNav[i]);
@@ -140,7 +140,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     h->addSpacing(8);
     cmdEvents = new QPushButton(QStringLiteral("Срокове"), right);
     cmdEvents->setObjectName(QStringLiteral("cmdEvents"));
-    cmdEvents->setFixedSize(915 / kTwips, 375 / kTwips);
+    cmdEvents->setFixedSize(Twips::toPixels(915), Twips::toPixels(375));
     cmdEvents->setFocusPolicy(Qt::NoFocus);
     cmdEvents->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
     cmdEvents->hide();
@@ -155,7 +155,7 @@ frmMDIForm::frmMDIForm(QWidget *parent)
 
     sb = statusBar();
     sb->setObjectName(QStringLiteral("sb"));
-    sb->setMinimumHeight(315 / kTwips);
+    sb->setMinimumHeight(Twips::toPixels(315));
     sb->setSizeGripEnabled(true);
     panel1 = new StatusPanel(sb);
     panel1->setObjectName(QStringLiteral("globalstatus"));

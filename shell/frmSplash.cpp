@@ -10,6 +10,7 @@
 
 #include "BaseInfo.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsOptions.h"
 
 namespace InfoPanel {
@@ -108,7 +109,7 @@ frmSplash::frmSplash() : VForm(QStringLiteral("frmSplash"), VForm::Dialog)
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     setFont(f);
-    setFixedSize(5925 / 15, 3660 / 15);
+    setFixedSize(Twips::toPixels(5925), Twips::toPixels(3660));
     InfoPanel::Build(this, Label1, lblDescription, lblAct, lblDocCount, width(), 80);
     setStyleSheet(QStringLiteral("frmSplash { border: 1px solid #5a5a5a; }"));
     g_splash = this;

@@ -14,19 +14,13 @@
 #include "Clock.h"
 #include "Decl.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmUpdatesFromInet.h"
 #include "modMsgBox.h"
 
 namespace {
-
-constexpr int kTwips = 15;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
 
 QString cancelText()
 {
@@ -38,19 +32,19 @@ QString cancelText()
 
 frmUpdatesFromFile::frmUpdatesFromFile(QWidget *parent) : VForm(QStringLiteral("frmUpdatesFromFile"), Dialog, parent)
 {
-    setFixedSize(4545 / kTwips, 1440 / kTwips);
+    setFixedSize(Twips::toPixels(4545), Twips::toPixels(1440));
     lblStatus = new QLabel(this);
-    lblStatus->setGeometry(twips(180, 240, 4215, 195));
+    lblStatus->setGeometry(Twips::rect(180, 240, 4215, 195));
     pb = new QProgressBar(this);
-    pb->setGeometry(twips(135, 510, 4275, 315));
+    pb->setGeometry(Twips::rect(135, 510, 4275, 315));
     pb->setRange(0, 100);
     pb->setValue(0);
     pb->setTextVisible(false);
     lbUpdates = new QLabel(QStringLiteral("0%"), this);
-    lbUpdates->setGeometry(twips(1545, 930, 975, 285));
+    lbUpdates->setGeometry(Twips::rect(1545, 930, 975, 285));
     lbUpdates->setAlignment(Qt::AlignCenter);
     cmdStop = new QPushButton(QStringLiteral("Отказ"), this);
-    cmdStop->setGeometry(twips(3270, 915, 1155, 375));
+    cmdStop->setGeometry(Twips::rect(3270, 915, 1155, 375));
     connect(cmdStop, &QPushButton::clicked, this, &frmUpdatesFromFile::cmdStop_Click);
 }
 

@@ -8,38 +8,32 @@
 #include <QTreeWidget>
 
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
 namespace {
-
-constexpr int kTwips = 15;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
 
 } // namespace
 
 frmUpdatesFromInet::frmUpdatesFromInet(QWidget *parent) : VForm(QStringLiteral("frmUpdatesFromInet"), Dialog, parent)
 {
     setWindowTitle(QStringLiteral("Актуализация на базата данни"));
-    setFixedSize(6555 / kTwips, 2625 / kTwips);
+    setFixedSize(Twips::toPixels(6555), Twips::toPixels(2625));
     lblStatus = new QLabel(this);
-    lblStatus->setGeometry(twips(0, 120, 6495, 375));
+    lblStatus->setGeometry(Twips::rect(0, 120, 6495, 375));
     lvUpdates = new QTreeWidget(this);
-    lvUpdates->setGeometry(twips(0, 600, 6495, 1455));
+    lvUpdates->setGeometry(Twips::rect(0, 600, 6495, 1455));
     lvUpdates->setRootIsDecorated(false);
     lvUpdates->setHeaderLabels({QStringLiteral("Актуализация от"), QStringLiteral("Големина"), QStringLiteral("id")});
-    lvUpdates->header()->resizeSection(0, 5000 / kTwips);
-    lvUpdates->header()->resizeSection(1, 1100 / kTwips);
+    lvUpdates->header()->resizeSection(0, Twips::toPixels(5000));
+    lvUpdates->header()->resizeSection(1, Twips::toPixels(1100));
     lvUpdates->setColumnHidden(2, true);
     cmdUpdate = new QPushButton(QStringLiteral("Актуализиране"), this);
-    cmdUpdate->setGeometry(twips(3240, 2160, 1575, 375));
+    cmdUpdate->setGeometry(Twips::rect(3240, 2160, 1575, 375));
     cmdUpdate->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
-    cmdCancel->setGeometry(twips(4920, 2160, 1575, 375));
+    cmdCancel->setGeometry(Twips::rect(4920, 2160, 1575, 375));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { hide(); });
 }
 

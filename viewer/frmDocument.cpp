@@ -32,6 +32,7 @@
 #include "ProgramState.h"
 #include "SettingKeys.h"
 #include "StructureTree.h"
+#include "Twips.h"
 #include "VersionList.h"
 #include "WBCustomizer.h"
 #include "clsFontDialog.h"
@@ -52,11 +53,6 @@ QPointer<cDB> g_userDb;
 bool g_dbSet = false;
 
 // Twips to pixels.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
 // The page used when "HTML/template.htm" cannot be read: the classes the builders use.
 const char *const kFallbackTemplate =
     "<html><head><style>"
@@ -86,7 +82,7 @@ private:
 
 frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"), VForm::MdiChild, parent)
 {
-    resize(px(11400), px(10215));
+    resize(Twips::toPixels(11400), Twips::toPixels(10215));
     lblHistory = new QLabel(QStringLiteral("История на документа"), this);
     cboVersion = new QComboBox(this);
     cboVersion->setVisible(false);
@@ -96,11 +92,10 @@ frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"),
     TreeView1->viewport()->installEventFilter(this);
     WebBrowser1 = new HtmlView(this);
     WebBrowser2 = new HtmlView(this);
-    WebBrowser2->setGeometry(px(2400), px(10080), px(135), px(135));
+    WebBrowser2->setGeometry(Twips::rect(2400, 10080, 135, 135));
     WebBrowser2->setVisible(false);
-    Frame1 = new QFrame(this);
-    Frame1->setCursor(Qt::SizeHorCursor);
-    Frame1->installEventFilter(this);
+    Frame1 = new SplitterBar(kSplitterMin, kSplitterMax, this);
+    Frame1->setDraggable(false);
     Frame2 = new QFrame(this);
     Frame2->setAutoFillBackground(true);
     QPalette pal = Frame2->palette();
@@ -121,6 +116,7 @@ frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"),
     TreeView1->installEventFilter(this);
     cboVersion->installEventFilter(this);
     buildPopupMenu();
+    connect(Frame1, &SplitterBar::dragged, this, &frmDocument::placeSplitter);
     Form_Resize();
 }
 
@@ -206,7 +202,6 @@ bool frmDocument::onLoad()
 {
     dv = 0;
     bDontTouchCombo = false;
-    m_dragging = false;
     oFontDlg().SetToForm(this);
     SetLoadCaption();
     wbCustomizer = new WBCustomizer(this);
@@ -355,6 +350,8 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     if (!self || !alive())
         return false;
     sType = sTypeIn;
+    // Only an act has the tree whose width the splitter sets.
+    Frame1->setDraggable(sType == QLatin1String("1"));
     if (!isAct) {
         setTreeVisible(false);
         Form_Resize();
@@ -751,7 +748,7 @@ void frmDocument::setTreeVisible(bool visible)
         Frame1->setVisible(false);
     } else {
         if (m_treeWidth == 0)
-            m_treeWidth = px(2505);
+            m_treeWidth = Twips::toPixels(2505);
         TreeView1->setVisible(true);
         lblHistory->setVisible(true);
         Frame1->setVisible(true);
@@ -762,15 +759,17 @@ void frmDocument::Form_Resize()
 {
     const int w = width();
     const int h = height();
-    const int top = px(660);
+    const int top = Twips::toPixels(660);
     TreeView1->setGeometry(0, top, m_treeWidth, qMax(0, h - top));
-    lblHistory->setGeometry(px(120), px(30), qMax(0, m_treeWidth - px(210)), px(255));
-    cboVersion->setGeometry(0, px(300), m_treeWidth, px(345));
-    const int splitter = m_treeWidth > 0 ? px(60) : 0;
+    lblHistory->setGeometry(Twips::toPixels(120), Twips::toPixels(30), qMax(0, m_treeWidth - Twips::toPixels(210)),
+                            Twips::toPixels(255));
+    cboVersion->setGeometry(0, Twips::toPixels(300), m_treeWidth, Twips::toPixels(345));
+    const int splitter = m_treeWidth > 0 ? Twips::toPixels(60) : 0;
     const int pageLeft = m_treeWidth + splitter;
     WebBrowser1->setGeometry(pageLeft, 0, qMax(0, w - pageLeft), h);
     Frame1->setGeometry(m_treeWidth, 0, splitter, h);
-    Frame2->setGeometry(pageLeft + px(100), px(60), px(100), px(100));
+    Frame2->setGeometry(pageLeft + Twips::toPixels(100), Twips::toPixels(60), Twips::toPixels(100),
+                        Twips::toPixels(100));
     Frame2->raise();
 }
 
@@ -826,32 +825,7 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
             return true;
         return VForm::eventFilter(watched, event);
     }
-    if (watched == Frame1) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (sType == QLatin1String("1")) {
-                m_dragging = true;
-                m_dragX = static_cast<QMouseEvent *>(event)->position().toPoint().x();
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            m_dragging = false;
-            return true;
-        case QEvent::MouseMove: {
-            if (!m_dragging)
-                return true;
-            const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x();
-            const int left = Frame1->x();
-            const bool apply = (left >= kSplitterMin && left <= kSplitterMax) || (left < kSplitterMin && x > m_dragX)
-                               || (left > kSplitterMax && x < m_dragX);
-            if (apply)
-                placeSplitter(qMax(0, left + x - m_dragX));
-            return true;
-        }
-        default:
-            break;
-        }
-    } else if (watched == Frame2 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Frame2 && event->type() == QEvent::MouseButtonRelease) {
         Frame2_Click();
         return true;
     } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmDocument: the document window.
 // The document window: one act version (key "V" & dv.id) or one other document
 // (key "D" & dt.id) as HTML, with the structure tree and the versions list of an
 // act on its left, a splitter between, and a red marker when the user has a note
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "DateFilter.h"
+#include "SplitterBar.h"
 #include "VForm.h"
 
 class cDB;
@@ -50,7 +52,7 @@ public:
     HtmlView *WebBrowser2 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
     QComboBox *cboVersion = nullptr;
-    QFrame *Frame1 = nullptr; // splitter
+    SplitterBar *Frame1 = nullptr; // splitter
     QFrame *Frame2 = nullptr; // notes marker
     QLabel *lblHistory = nullptr;
 
@@ -177,8 +179,6 @@ private:
     bool m_gone = false;
     bool m_page1Complete = false;
     bool m_page2Complete = false;
-    bool m_dragging = false;
-    int m_dragX = 0;
     bool m_minimising = false;
     bool m_active = false;
     bool m_subConnected = false;
