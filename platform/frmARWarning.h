@@ -1,5 +1,6 @@
 #pragma once
 
+// frmARWarning (AR: Acrobat Reader): the warning before a PDF form goes to the PDF reader.
 // The warning shown before a stored PDF form goes to the PDF reader: Cyrillic input
 // in the forms needs a particular reader. "Не показвай този прозорец повече" stores
 // OPT_ARWARNING = "0", after which the warning is no longer shown.

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmSearch: the global search window.
 // The global search window: one for the whole run. Asked to close, it only hides
 // and keeps its query, options, date limits and category ticks, until bGoClose
 // allows it to unload. Its search button builds the statement (SearchQuery), runs it

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmAbout: the About window.
 // The About window: the product, the newest State Gazette issue and the number of
 // documents. OK, Esc and a click into another window close it.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmMDIForm: the main window (the MDI frame).
 // The main window: the MDI frame with the toolbar, the status bar and the deadline
 // button; it holds the info window and the document windows. Its public state is the
 // program-wide state of ProgramState, exposed here under the same names.

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmSplash: the splash window.
 // The splash window: the product, the newest State Gazette issue of the base and
 // the number of documents. Any key closes it; the main window closes it after a pause.
 

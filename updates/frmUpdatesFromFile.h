@@ -1,5 +1,6 @@
 #pragma once
 
+// frmUpdatesFromFile: the update from a package file.
 // The modal dialog that applies one update package to the main database: from the
 // File menu (the user picks a "*.vud" file) or for each package the internet update
 // dialog has downloaded. The work runs on its first showing; the package run

@@ -1,5 +1,6 @@
 #pragma once
 
+// frmUpdatesFromInet: the update over the internet.
 // The internet update dialog ("Актуализация на базата данни"), so far only its
 // window: the status line, the list of updates and its two buttons. The talk with
 // the update server is not built yet; the cancel button closes the dialog.
