@@ -63,9 +63,12 @@ TEST(SettingKeys, EachConstantSpellsItsOwnName)
 
 TEST(SettingKeys, EveryTextAndDefaultOptionIsShipped)
 {
-    // The program writes its OPT_ keys itself; UpdateKeyModulus is read only when set
-    // (empty: the built-in constant).
-    const QSet<QString> optional = {QStringLiteral("UpdateKeyModulus")};
+    // The program writes its OPT_ keys itself, and so the save-as folder and the place of
+    // the references-to window; UpdateKeyModulus is read only when set (empty: the
+    // built-in constant).
+    const QSet<QString> optional = {QStringLiteral("UpdateKeyModulus"), QStringLiteral("SaveAsDir"),
+                                    QStringLiteral("ToPrepratki_HEIGHT"), QStringLiteral("ToPrepratki_LEFT"),
+                                    QStringLiteral("ToPrepratki_TOP"), QStringLiteral("ToPrepratki_WidTH")};
     const QSet<QString> shipped = shippedKeys();
     ASSERT_FALSE(shipped.isEmpty());
     for (const Key &k : headerKeys()) {

@@ -375,21 +375,26 @@ TEST_F(DocumentWindowTest, SecondaryWindowsFollowMinimiseAndRestore)
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->subWindow(), nullptr);
     EXPECT_TRUE(profile.contains(true));
-    w->followLink(QStringLiteral("file:///x/HTML/template.htm?chlendts=Чл.%201|10001|1"));
-    auto *details = FormRegistry::byClass(QStringLiteral("frmChenDetails")).value(0);
-    ASSERT_NE(details, nullptr);
+    // A secondary window that stays open when it loses the activation (the article
+    // details window closes then, as a popup does).
+    QPointer<VForm> details = new VForm(QStringLiteral("frmPrepratki"), VForm::Floating);
+    details->Tag = w->Tag;
+    details->show();
     // Another document's window is left alone.
     frmDocument *other = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(other, nullptr);
 
     w->subWindow()->showMinimized();
     QCoreApplication::processEvents();
+    ASSERT_FALSE(details.isNull());
     EXPECT_TRUE(details->isMinimized());
     EXPECT_FALSE(other->subWindow()->isMinimized());
     w->subWindow()->showNormal();
     QCoreApplication::processEvents();
+    ASSERT_FALSE(details.isNull());
     EXPECT_FALSE(details->isMinimized());
     DocumentHooks::instance().setProfile = nullptr;
+    delete details;
 }
 
 } // namespace
