@@ -13,6 +13,7 @@
 #include "DocumentNotes.h"
 #include "InternalLink.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "cDB.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
@@ -57,7 +58,7 @@ void frmRemarks::buildControls()
     v->addWidget(lblCaption);
     v->addWidget(txt, 1);
     v->addLayout(buttons);
-    resize(5610 / 15, 3195 / 15);
+    resize(Twips::toPixels(5610), Twips::toPixels(3195));
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, &frmRemarks::Command2_Click);

@@ -14,6 +14,7 @@
 #include "HtmlView.h"
 #include "SaveAsFile.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
@@ -54,7 +55,7 @@ frmSaveAs::frmSaveAs() : VForm(QStringLiteral("frmSaveAs"), VForm::Dialog)
     lblCaption->setAlignment(Qt::AlignCenter);
     auto *v = new QVBoxLayout(this);
     v->addWidget(lblCaption);
-    resize(4410 / 15, 720 / 15);
+    resize(Twips::toPixels(4410), Twips::toPixels(720));
 }
 
 void frmSaveAs::setChooser(Chooser c)

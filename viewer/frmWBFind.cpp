@@ -16,6 +16,7 @@
 #include "HtmlView.h"
 #include "ProgramState.h"
 #include "SettingKeys.h"
+#include "Twips.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 #include "frmSearch.h"
@@ -79,7 +80,7 @@ void frmWBFind::buildControls()
     grid->addWidget(fraDirection, 1, 2, Qt::AlignTop);
     grid->addWidget(cmdCancel, 1, 3, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
-    resize(6120 / 15, 1575 / 15);
+    resize(Twips::toPixels(6120), Twips::toPixels(1575));
 
     connect(cmdFind, &QPushButton::clicked, this, &frmWBFind::cmdFind_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmWBFind::cmdCancel_Click);
