@@ -431,6 +431,16 @@ TEST_F(ZipTest, PythonZip64MemberIsUnsupportedNotDamaged)
         "    with z.open('u1.upd', 'w', force_zip64=True) as f:\n"
         "        f.write(open('u1.upd', 'rb').read())\n");
     ASSERT_FALSE(ziptools::run(QStringLiteral("python3"), {QStringLiteral("-c"), script, pkg}, src).isNull());
+    // Python before 3.11.4 left the real sizes in the local header beside its Zip64 field
+    // (a plain member, read as such); later ones write 0xFFFFFFFF there, as every Zip64
+    // writer does. The package is made that way whichever Python wrote it.
+    QByteArray bytes = producer::readFile(pkg);
+    ASSERT_GT(bytes.size(), 30);
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    bytes[4] = 45;
+    bytes[5] = 0;
+    bytes.replace(18, 8, QByteArray(8, '\xff'));
+    ASSERT_TRUE(producer::writeFile(pkg, bytes));
     clsZip zip;
     Recorder rec;
     rec.attach(zip);
