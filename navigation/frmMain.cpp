@@ -605,8 +605,11 @@ bool frmMain::handleKey(QKeyEvent *e)
             s->txtSearch->insert(text);
         return true;
     }
-    if (mods == Qt::NoModifier && virtualKey(e) >= 32)
-        getSearch(int16_t(virtualKey(e)));
+    // Arrows, paging keys, Home and End stay with the tree and the tabs.
+    const int code = virtualKey(e);
+    const bool navigation = code >= 33 && code <= 40;
+    if (mods == Qt::NoModifier && code >= 32 && !navigation)
+        getSearch(int16_t(code));
     return false;
 }
 
