@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -1176,29 +1177,59 @@ void HtmlView::invalidateText()
     m_rawText.clear();
 }
 
-void HtmlView::scrollToPosition(int position, bool alignTop)
+qreal HtmlView::lineTop(int position, qreal *lineHeight) const
 {
     QTextCursor c(document());
-    c.setPosition(std::clamp(position, 0, bodyEnd(this)));
-    // Lay the document out down to the anchor, then scroll by its block's place.
+    position = std::clamp(position, 0, bodyEnd(this));
+    c.setPosition(position);
+    // Lays the document out down to the position.
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     const QTextBlock block = c.block();
     const QRectF br = layout->blockBoundingRect(block);
     QTextLine line = block.layout() ? block.layout()->lineForTextPosition(position - block.position())
                                     : QTextLine();
-    qreal y = br.top() + (line.isValid() ? line.y() : 0);
+    if (lineHeight)
+        *lineHeight = line.isValid() ? line.height() : br.height();
     // blockBoundingRect of a block inside a table cell is relative to the document already.
+    return br.top() + (line.isValid() ? line.y() : 0);
+}
+
+void HtmlView::scrollToPosition(int position, bool alignTop)
+{
+    qreal lineH = 0;
+    const qreal y = lineTop(position, &lineH);
     QScrollBar *bar = verticalScrollBar();
     // The scroll range follows the document's size, which the layout just extended.
-    const qreal docHeight = layout->documentSize().height();
+    const qreal docHeight = document()->documentLayout()->documentSize().height();
     bar->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
     if (alignTop) {
         // The page's own margin above the first line scrolls away only for later lines.
         bar->setValue(y <= document()->documentMargin() ? 0 : int(y));
     } else {
-        const qreal lineH = line.isValid() ? line.height() : br.height();
         bar->setValue(int(y + lineH) - viewport()->height());
     }
+}
+
+void HtmlView::resizeEvent(QResizeEvent *e)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    if (before <= 0 || e->size().width() == e->oldSize().width()) {
+        QTextBrowser::resizeEvent(e);
+        return;
+    }
+    // The page reflows to the new width; the text at the top of the view stays at the top,
+    // as far into its line as it was.
+    const int top = document()->documentLayout()->hitTest(QPointF(horizontalScrollBar()->value(), before), Qt::FuzzyHit);
+    const qreal into = before - lineTop(top);
+    QTextBrowser::resizeEvent(e);
+    if (top < 0)
+        return;
+    qreal lineH = 0;
+    const qreal y = lineTop(top, &lineH);
+    const qreal docHeight = document()->documentLayout()->documentSize().height();
+    bar->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
+    bar->setValue(int(y + std::clamp(into, qreal(0), lineH)));
 }
 
 bool HtmlView::allowSelectStart()

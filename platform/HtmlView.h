@@ -236,6 +236,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override;
 
 private:
@@ -252,6 +253,7 @@ private:
     void applyBodyAttributes();
     QString resolve(const QString &href) const;
     void scrollToPosition(int position, bool alignTop);
+    qreal lineTop(int position, qreal *lineHeight = nullptr) const; // in document coordinates
     const QString &rawText() const;       // the document's characters, cached
     void invalidateText();
     bool allowSelectStart();

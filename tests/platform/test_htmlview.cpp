@@ -339,6 +339,42 @@ TEST_F(HtmlViewTest, AnchorScrollsAndMissingOneDoesNot)
     EXPECT_EQ(view.Document()->getElementsByName(QStringLiteral("7")).size(), 1);
 }
 
+TEST_F(HtmlViewTest, TextAtTheTopStaysThereAcrossAResize)
+{
+    // Long paragraphs, so that every width gives the page another height.
+    const QString words = QStringLiteral("Текст на члена, който се пренася на няколко реда. ").repeated(12);
+    QString html = QStringLiteral("<html><body>");
+    for (int i = 1; i <= 200; ++i)
+        html += QStringLiteral("<a name=\"%1\"></a><p>Чл. %1.</p><p>%2</p>").arg(i).arg(words);
+    html += QStringLiteral("<table><tr><td>%1</td><td><a name=\"cell\"></a>Клетка. %1</td></tr></table>").arg(words);
+    for (int i = 0; i < 50; ++i)
+        html += QStringLiteral("<p>%1</p>").arg(words);
+    view.showHtml(html + QStringLiteral("</body></html>"));
+    for (const QString &name : {QStringLiteral("150"), QStringLiteral("cell")}) {
+        SCOPED_TRACE(name.toStdString());
+        view.resize(600, 300);
+        QCoreApplication::processEvents();
+        const HtmlElement el = view.Document()->elementByName(name);
+        ASSERT_FALSE(el.isNull());
+        el.scrollIntoView(true);
+        QTextCursor c(view.document());
+        c.setPosition(el.position());
+        ASSERT_NEAR(view.cursorRect(c).top(), 0, 8);
+        // Maximised, narrowed, restored: the anchored text stays at the top each time.
+        for (const QSize size : {QSize(1400, 900), QSize(350, 300), QSize(600, 300)}) {
+            const int before = view.verticalScrollBar()->value();
+            view.resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_NE(view.verticalScrollBar()->value(), before) << size.width();
+            EXPECT_NEAR(view.cursorRect(c).top(), 0, 8) << size.width();
+        }
+    }
+    // A view at the top stays at the top.
+    view.Document()->elementByName(QStringLiteral("1")).scrollIntoView(true);
+    view.resize(900, 300);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
 TEST_F(HtmlViewTest, PagesOwnPrivateUseCharactersAreNeitherLostNorTakenForAnchors)
 {
     const QString pua = QString(QChar(0xE000));
