@@ -57,7 +57,6 @@ void fileUpdates(frmMDIForm &mdi)
     dialog->ShowMe(&mdi);
     if (dialog)
         dialog->unload();
-    reloadStartPage();
 }
 
 void internetUpdates(frmMDIForm &mdi)

@@ -1,5 +1,6 @@
 // Varnikor: the program's entry point.
 #include <QApplication>
+#include <QTimer>
 #include <QTextStream>
 
 #include "ProgramLook.h"
@@ -63,6 +64,14 @@ int main(int argc, char **argv)
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->mnuFile_Click(1);
     };
+    // With the automatic update on, the info window's first load opens the internet update,
+    // once the start-up has ended.
+    frmMain::setAutomaticUpdatesHook([] {
+        QTimer::singleShot(0, [] {
+            if (frmMDIForm *mdi = frmMDIForm::instance())
+                mdi->mnuFile_Click(1);
+        });
+    });
 #endif
 
     SingleInstance instance;

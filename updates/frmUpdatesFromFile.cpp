@@ -93,7 +93,7 @@ void frmUpdatesFromFile::ShowMe(QWidget *parent)
 {
     QPointer<frmUpdatesFromFile> self(this);
     const QString file = QFileDialog::getOpenFileName(parent, Texts::Get(SettingKey::TXT_UPDATE_FILE_CHOOSEFILE),
-                                                      QString(), QStringLiteral("Varnika update(*.vud)"));
+                                                      QString(), QStringLiteral("Varnika update(*.vud *.VUD)"));
     if (!self)
         return;
     if (file.isEmpty()) {

@@ -1,52 +1,545 @@
 #include "frmUpdatesFromInet.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "Clock.h"
+#include "DataFolder.h"
 #include "SettingKeys.h"
 #include "Twips.h"
+#include "UpdateServerClient.h"
 #include "clsFontDialog.h"
 #include "clsOptions.h"
+#include "frmUpdatesFromFile.h"
+#include "mdCrypting.h"
 
 namespace {
+
+// The seconds the original transfer control was given; a request has one more.
+constexpr int kRequestTimeout = 10;
+// A list of updates is a few lines; anything this long is no list.
+constexpr qint64 kMaxListBytes = 1024 * 1024;
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kSizeRole = Qt::UserRole + 1;
+constexpr int kIconRole = Qt::UserRole + 2;
+
+QString text(const char *key)
+{
+    return Texts::Get(QString::fromLatin1(key));
+}
+
+QString option(const char *key)
+{
+    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
+}
+
+// i / n x 100 to the nearest whole number, halves to the even one; 0 when n is not positive.
+int percentOf(qint64 i, qint64 n)
+{
+    if (n <= 0)
+        return 0;
+    const qint64 num = i * 100;
+    qint64 q = num / n;
+    const qint64 r2 = (num % n) * 2;
+    if (r2 > n || (r2 == n && (q % 2) != 0))
+        ++q;
+    return static_cast<int>(q);
+}
+
+// The three pictures of the list: a grey dot (waiting), a green tick, a red cross.
+QIcon rowPicture(int icon)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (icon) {
+    case frmUpdatesFromInet::IconApplied:
+        p.setPen(QPen(QColor(0x2e, 0x8b, 0x32), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+        break;
+    case frmUpdatesFromInet::IconFailed:
+        p.setPen(QPen(QColor(0xc6, 0x28, 0x28), 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    default:
+        p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1.2));
+        p.setBrush(QColor(0xc8, 0xc8, 0xc8));
+        p.drawEllipse(QRectF(4, 4, 8, 8));
+        break;
+    }
+    return QIcon(pm);
+}
+
+// Milliseconds since the machine started, as an unsigned 32-bit number.
+quint32 tickCount()
+{
+    QElapsedTimer t;
+    t.start();
+    return static_cast<quint32>(static_cast<quint64>(t.msecsSinceReference()) & 0xffffffffu);
+}
 
 } // namespace
 
 frmUpdatesFromInet::frmUpdatesFromInet(QWidget *parent) : VForm(QStringLiteral("frmUpdatesFromInet"), Dialog, parent)
 {
+    buildControls();
+    m_client = new UpdateServerClient(this);
+    m_client->stopRequested = [this] { return m_stop; };
+    connect(m_client, &UpdateServerClient::StateChanged, this, &frmUpdatesFromInet::onState);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmUpdatesFromInet::cmdUpdate_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUpdatesFromInet::cmdCancel_Click);
+}
+
+frmUpdatesFromInet::~frmUpdatesFromInet() = default;
+
+void frmUpdatesFromInet::buildControls()
+{
     setWindowTitle(QStringLiteral("Актуализация на базата данни"));
     setFixedSize(Twips::toPixels(6555), Twips::toPixels(2625));
-    lblStatus = new QLabel(this);
+    lblStatus = new QLabel(QStringLiteral("Свързване..."), this);
     lblStatus->setGeometry(Twips::rect(0, 120, 6495, 375));
+    lblStatus->setIndent(4);
     lvUpdates = new QTreeWidget(this);
     lvUpdates->setGeometry(Twips::rect(0, 600, 6495, 1455));
     lvUpdates->setRootIsDecorated(false);
+    lvUpdates->setUniformRowHeights(true);
     lvUpdates->setHeaderLabels({QStringLiteral("Актуализация от"), QStringLiteral("Големина"), QStringLiteral("id")});
+    lvUpdates->header()->setStretchLastSection(false);
     lvUpdates->header()->resizeSection(0, Twips::toPixels(5000));
     lvUpdates->header()->resizeSection(1, Twips::toPixels(1100));
     lvUpdates->setColumnHidden(2, true);
+    lvUpdates->setIconSize(QSize(16, 16));
     cmdUpdate = new QPushButton(QStringLiteral("Актуализиране"), this);
     cmdUpdate->setGeometry(Twips::rect(3240, 2160, 1575, 375));
     cmdUpdate->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
     cmdCancel->setGeometry(Twips::rect(4920, 2160, 1575, 375));
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { hide(); });
+
+    fraUpdate = new QGroupBox(QStringLiteral("В процес на обновяване..."), this);
+    fraUpdate->setGeometry(Twips::rect(15, 2640, 6480, 1680));
+    Label1 = new QLabel(QStringLiteral("Общо приложени обновявания..."), fraUpdate);
+    Label1->setGeometry(Twips::rect(90, 285, 3300, 360));
+    lbUpdates[0] = new QLabel(QStringLiteral("0%"), fraUpdate);
+    lbUpdates[0]->setGeometry(Twips::rect(5385, 285, 975, 285));
+    pbUpdates[0] = new QProgressBar(fraUpdate);
+    pbUpdates[0]->setGeometry(Twips::rect(105, 540, 6285, 300));
+    Label2 = new QLabel(QStringLiteral("Текущо обновяване..."), fraUpdate);
+    Label2->setGeometry(Twips::rect(45, 990, 3300, 360));
+    lbUpdates[1] = new QLabel(QStringLiteral("0%"), fraUpdate);
+    lbUpdates[1]->setGeometry(Twips::rect(5400, 1020, 975, 285));
+    pbUpdates[1] = new QProgressBar(fraUpdate);
+    pbUpdates[1]->setGeometry(Twips::rect(60, 1245, 6285, 300));
+    for (int i = 0; i < 2; ++i) {
+        lbUpdates[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        pbUpdates[i]->setTextVisible(false);
+        pbUpdates[i]->setRange(0, 100);
+        pbUpdates[i]->setValue(0);
+    }
 }
 
 bool frmUpdatesFromInet::onLoad()
 {
     oFontDlg().SetToForm(this, QString(), false);
-    const QString update = Texts::Get(SettingKey::TXT_UPDATE_INET_UPDATING);
-    if (!update.isEmpty())
-        cmdUpdate->setText(update);
-    const QString cancel = Texts::Get(SettingKey::TXT_CANCEL);
-    if (!cancel.isEmpty())
-        cmdCancel->setText(cancel);
+    m_activated = false;
+    m_client->headerTimeoutMs = (kRequestTimeout + 1) * 1000;
+    m_client->inactivityMs = (kRequestTimeout + 1) * 1000;
+    for (QProgressBar *bar : pbUpdates)
+        bar->setRange(0, 100);
+    cDB *db = ModStaticOptions::GetOptions().DB();
+    if (!db)
+        return true;
+    m_lastUpdateId = UpdateList::LastUpdateId(*db);
+    const std::optional<UpdateList::Issue> issue = UpdateList::NewestIssue(*db);
+    if (!issue)
+        return true;
+    SetTexts(issue->number);
+    const QString day = mdCrypting::LongDate(mdCrypting::DateOfKey(issue->dateKey));
+    if (!day.isEmpty())
+        setWindowTitle(windowTitle() + day);
     return true;
+}
+
+void frmUpdatesFromInet::SetTexts(int issue)
+{
+    setWindowIcon(QIcon());
+    setWindowTitle(text(SettingKey::TXT_AKTUALNA_DO) + QLatin1Char(' ') + text(SettingKey::TXT_DVBR) + QString::number(issue)
+                   + QLatin1Char(' ') + text(SettingKey::TXT_OT) + QLatin1Char(' '));
+    cmdUpdate->setText(text(SettingKey::TXT_UPDATE_INET_UPDATING));
+    cmdCancel->setText(text(SettingKey::TXT_CANCEL));
+    lblStatus->setText(text(SettingKey::TXT_UPDATE_INET_CONNECTING));
+}
+
+void frmUpdatesFromInet::SetStatus(const QString &t)
+{
+    m_showStates = false;
+    lblStatus->setText(t);
+    lblStatus->repaint();
+    cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
+}
+
+void frmUpdatesFromInet::SetProgress(int bar, int n)
+{
+    if (pbUpdates[bar]->maximum() < n)
+        pbUpdates[bar]->setMaximum(n);
+    pbUpdates[bar]->setValue(n);
+    lbUpdates[bar]->setText(QString::number(n) + QStringLiteral(" %"));
+}
+
+void frmUpdatesFromInet::onState(int state)
+{
+    // Once stopped or settled, the status line keeps what was said last.
+    if (m_stop || !m_showStates)
+        return;
+    QString t;
+    switch (state) {
+    case UpdateServerClient::StateConnecting:
+    case UpdateServerClient::StateRequestSent:
+        t = text(SettingKey::TXT_UPDATE_INET_CONNECTING);
+        break;
+    case UpdateServerClient::StateReceiving:
+    case UpdateServerClient::StateCompleted:
+        t = text(SettingKey::TXT_UPDATE_INET_CONNSUCCESS)
+            + text(m_currentRow == 0 ? SettingKey::TXT_UPDATE_INET_CHECKUPDATES : SettingKey::TXT_UPDATE_INET_DLUPDATE);
+        break;
+    case UpdateServerClient::StateDisconnected:
+        t = text(SettingKey::TXT_UPDATE_INET_CONNECTIONDROPPED);
+        break;
+    default:
+        t = text(SettingKey::TXT_UPDATE_INET_ERRTALKINGTOSERVER);
+        break;
+    }
+    lblStatus->setText(t);
+    lblStatus->repaint();
+}
+
+void frmUpdatesFromInet::showEvent(QShowEvent *event)
+{
+    VForm::showEvent(event);
+    if (!m_activated)
+        QTimer::singleShot(0, this, &frmUpdatesFromInet::Activate);
+}
+
+bool frmUpdatesFromInet::stillHere(const QPointer<frmUpdatesFromInet> &self) const
+{
+    return !self.isNull();
+}
+
+void frmUpdatesFromInet::endWork()
+{
+    if (m_working > 0)
+        --m_working;
+    if (m_working == 0 && m_closeWhenDone) {
+        m_closeWhenDone = false;
+        close();
+    }
+}
+
+void frmUpdatesFromInet::Activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_stop = false;
+    m_currentRow = 0;
+    QPointer<frmUpdatesFromInet> self(this);
+    ++m_working;
+    const QUrl url = UpdateServerClient::ListAddress(option(SettingKey::ListUpdatesPage), m_lastUpdateId);
+    m_showStates = true;
+    const UpdateServerClient::Result r = m_client->Execute(url);
+    if (!stillHere(self))
+        return;
+    using R = UpdateServerClient::Result;
+    if (r == R::Stopped) {
+        // The cancel button has said so already.
+    } else if (r == R::TimedOut) {
+        SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+        m_stop = true;
+    } else if (r != R::Ok) {
+        SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+        m_stop = true;
+    } else if (!m_client->isSuccess()) {
+        // An error page is no list, and no empty list either.
+        SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRTALKINGTOSERVER) + QStringLiteral(" (HTTP ")
+                  + QString::number(m_client->httpStatus()) + QLatin1Char(')'));
+        m_stop = true;
+    } else if (!m_client->header("Content-Type").toLower().contains("text/")) {
+        SetStatus(text(SettingKey::TXT_UPDATE_INET_UNKNOWNRESPONSE));
+        m_client->Cancel();   // its body is of no use
+    } else {
+        QByteArray body;
+        const R read = m_client->ReadBody(kMaxListBytes, &body);
+        if (!stillHere(self))
+            return;
+        if (read == R::Stopped) {
+        } else if (read != R::Ok) {
+            SetStatus(text(read == R::TimedOut ? SettingKey::TXT_UPDATE_INET_NORESPONSE
+                                               : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+            m_stop = true;
+        } else if (!m_stop) {
+            const UpdateList::Parsed parsed =
+                UpdateList::Parse(UpdateList::AfterMarker(UpdateList::DecodeReply(body, m_client->header("Content-Type"))));
+            FillUpdateList(parsed);
+            if (parsed.failed) {
+                SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+                m_stop = true;
+            } else {
+                m_showStates = false;
+                lblStatus->setText(QStringLiteral("Готово."));
+                lblStatus->repaint();
+            }
+        }
+    }
+    endWork();
+}
+
+void frmUpdatesFromInet::hideSizeColumn()
+{
+    lvUpdates->header()->resizeSection(1, 0);
+    lvUpdates->header()->resizeSection(0, lvUpdates->viewport()->width() - Twips::toPixels(80));
+}
+
+void frmUpdatesFromInet::addNoUpdatesRow()
+{
+    auto *item = new QTreeWidgetItem(lvUpdates);
+    item->setText(0, text(SettingKey::TXT_UPDATE_INET_NOUPDATES));
+    setRowIcon(item, IconPending);
+}
+
+void frmUpdatesFromInet::FillUpdateList(const UpdateList::Parsed &parsed)
+{
+    cmdCancel->setEnabled(true);
+    if (parsed.singleLine)
+        hideSizeColumn();
+    if (parsed.noUpdates) {
+        if (!parsed.singleLine)
+            hideSizeColumn();
+        addNoUpdatesRow();
+        return;
+    }
+    for (const UpdateList::Row &row : parsed.rows) {
+        auto *item = new QTreeWidgetItem(lvUpdates);
+        item->setText(0, row.text);
+        item->setText(1, row.sizeText);
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(2, QLatin1Char('|') + QString::number(row.size));
+        item->setData(0, kTagRole, row.uti);
+        item->setData(0, kSizeRole, row.size);
+        setRowIcon(item, IconPending);
+    }
+    cmdUpdate->setEnabled(lvUpdates->topLevelItemCount() > 0 && !parsed.failed);
+}
+
+void frmUpdatesFromInet::setRowIcon(QTreeWidgetItem *row, int icon)
+{
+    row->setIcon(0, rowPicture(icon));
+    row->setData(0, kIconRole, icon);
+}
+
+int frmUpdatesFromInet::rowIcon(int row) const
+{
+    const QTreeWidgetItem *item = lvUpdates->topLevelItem(row);
+    return item ? item->data(0, kIconRole).toInt() : 0;
+}
+
+void frmUpdatesFromInet::cmdUpdate_Click()
+{
+    if (m_stop || m_working > 0)
+        return;
+    QPointer<frmUpdatesFromInet> self(this);
+    ++m_working;
+    m_totalSize = 0;
+    for (int i = 0; i < lvUpdates->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lvUpdates->topLevelItem(i);
+        if (!item->data(0, kTagRole).toString().isEmpty())
+            m_totalSize += item->data(0, kSizeRole).toLongLong();
+    }
+    cmdUpdate->setEnabled(false);
+    m_grownBy = Twips::toPixels(1680 + 50);
+    setFixedSize(width(), height() + m_grownBy);
+    m_received = 0;
+    SetProgress(0, 0);
+    SetProgress(1, 0);
+
+    bool ok = true;
+    using R = UpdateServerClient::Result;
+    for (int i = 0; i < lvUpdates->topLevelItemCount() && !m_stop; ++i) {
+        QTreeWidgetItem *item = lvUpdates->topLevelItem(i);
+        const QString uti = item->data(0, kTagRole).toString();
+        if (uti.isEmpty())
+            continue;
+        m_currentRow = i + 1;
+        m_showStates = true;
+        const R r = m_client->Execute(UpdateServerClient::DownloadAddress(option(SettingKey::GetUpdatePage), uti));
+        if (!stillHere(self))
+            return;
+        if (r == R::Ok) {
+            const bool applied = DownloadAndApply(item);
+            if (!stillHere(self))
+                return;
+            ok = applied && ok;
+        } else if (r == R::Stopped) {
+            ok = false;
+        } else {
+            SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            ok = false;
+        }
+    }
+    if (m_stop) {
+        cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
+    } else {
+        SetStatus(text(ok ? SettingKey::TXT_UPDATE_INET_ALLSUCCESS : SettingKey::TXT_UPDATE_INET_DONE));
+        m_stop = true;
+    }
+    setFixedSize(width(), height() - m_grownBy);
+    m_grownBy = 0;
+    endWork();
+}
+
+bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
+{
+    QPointer<frmUpdatesFromInet> self(this);
+    lvUpdates->setCurrentItem(row);
+    const QByteArray type = m_client->header("Content-Type").toLower();
+    QString path;
+    // A package: a 2xx reply of an application type. Its length must be the one the list
+    // announced; the name the server suggests is never used.
+    if (m_client->isSuccess() && type.contains("application/")) {
+        const qint64 listed = row->data(0, kSizeRole).toLongLong();
+        const qint64 length = m_client->contentLength();
+        if (!(listed > 0 && length >= 0 && length != listed))
+            path = DownloadToFile(listed > 0 ? listed : length);
+    }
+    m_client->Cancel();
+    if (!stillHere(self))
+        return false;
+    if (path.isEmpty() || m_stop) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        setRowIcon(row, IconFailed);
+        row->setText(0, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        return false;
+    }
+    m_inPackage = true;
+    auto *dialog = new frmUpdatesFromFile;
+    const int n = dialog->ShowMeEx(this, path, true);
+    if (!stillHere(self))
+        return false;
+    m_inPackage = false;
+    QFile::remove(path);
+    if (n > 0) {
+        setRowIcon(row, IconApplied);
+        return true;
+    }
+    setRowIcon(row, IconFailed);
+    row->setText(0, row->text(0) + (n == 0 ? text(SettingKey::TXT_UPDATE_INET_ERRAPPLYING) : QStringLiteral(" Отказ!")));
+    m_stop = true;
+    return false;
+}
+
+QString frmUpdatesFromInet::DownloadFolder()
+{
+    const QString folder = DataFolder::path(QStringLiteral("Updates"));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return QString();
+    // Only this user may read or plant files there.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString frmUpdatesFromInet::DownloadToFile(qint64 expected)
+{
+    const QString folder = DownloadFolder();
+    if (folder.isEmpty())
+        return QString();
+    QFile file;
+    quint32 tick = tickCount();
+    for (int attempt = 0; attempt < 100; ++attempt, ++tick) {
+        file.setFileName(folder + QStringLiteral("/u") + QString::number(tick, 16).toUpper() + QStringLiteral(".upd"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            break;
+    }
+    if (!file.isOpen())
+        return QString();
+    const QString path = file.fileName();
+    QPointer<frmUpdatesFromInet> self(this);
+    qint64 counted = 0;
+    const UpdateServerClient::Result r = m_client->DownloadTo(file, expected, [&](qint64 got) {
+        if (!self)
+            return;
+        m_received += got - counted;
+        counted = got;
+        SetProgress(0, percentOf(m_received, m_totalSize));
+        SetProgress(1, percentOf(got, expected));
+    });
+    file.close();
+    if (r != UpdateServerClient::Result::Ok || !self) {
+        QFile::remove(path);
+        return QString();
+    }
+    return path;
+}
+
+void frmUpdatesFromInet::cmdCancel_Click()
+{
+    if (m_stop) {
+        close();
+        return;
+    }
+    m_stop = true;
+    SetStatus(text(SettingKey::TXT_UPDATE_INET_CANCEL));
+    m_client->Cancel();
+    QPointer<frmUpdatesFromInet> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    QEventLoop pause;
+    QTimer::singleShot(Clock::interval(200), &pause, &QEventLoop::quit);
+    pause.exec();
+}
+
+bool frmUpdatesFromInet::onQueryUnload()
+{
+    // The package dialog is shown over this one: it decides first.
+    if (m_inPackage)
+        return false;
+    // Closing while a request or the loop runs acts as Stop; the dialog closes once they unwind.
+    if (m_working > 0) {
+        m_stop = true;
+        m_closeWhenDone = true;
+        m_client->Cancel();
+        return false;
+    }
+    // While shown modally the close box only hides; the opener unloads the dialog.
+    if (m_modal) {
+        hide();
+        return false;
+    }
+    return true;
+}
+
+void frmUpdatesFromInet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    VForm::keyPressEvent(event);
 }
 
 void frmUpdatesFromInet::ShowDialog(QWidget *owner)
@@ -62,14 +555,4 @@ void frmUpdatesFromInet::ShowDialog(QWidget *owner)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     if (self)
         m_modal = false;
-}
-
-bool frmUpdatesFromInet::onQueryUnload()
-{
-    // While shown modally the close box only hides; the opener unloads the dialog.
-    if (m_modal) {
-        hide();
-        return false;
-    }
-    return true;
 }

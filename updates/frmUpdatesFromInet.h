@@ -1,34 +1,97 @@
 #pragma once
 
-// frmUpdatesFromInet: the update over the internet.
-// The internet update dialog ("Актуализация на базата данни"), so far only its
-// window: the status line, the list of updates and its two buttons. The talk with
-// the update server is not built yet; the cancel button closes the dialog.
+// The internet update dialog ("Актуализация на базата данни"): on its first showing
+// it asks the update server for the updates after the newest one applied here and
+// lists them; its update button downloads them one by one, in list order, into the
+// private folder Updates and hands each to the package dialog, which applies it.
+//
+// The stop flag ends every wait and read at its next turn; closing the dialog while
+// it works acts as Stop, and the dialog closes once the work has unwound. A package
+// counts as applied only when every member of it was committed.
 
+#include <QPointer>
+#include <QString>
+
+#include "UpdateList.h"
 #include "VForm.h"
 
+class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class UpdateServerClient;
 
 class frmUpdatesFromInet : public VForm {
     Q_OBJECT
 public:
+    // The picture of a row: waiting, applied, failed.
+    enum RowIcon { IconPending = 1, IconApplied = 2, IconFailed = 3 };
+
     explicit frmUpdatesFromInet(QWidget *parent = nullptr);
+    ~frmUpdatesFromInet() override;
 
     // Shows the dialog modally over owner and returns when it closes or hides.
     // The caller unloads it afterwards.
     void ShowDialog(QWidget *owner);
 
+    // The picture of row (0-based), 0 for no such row.
+    int rowIcon(int row) const;
+    bool stopFlag() const { return m_stop; }
+    bool isWorking() const { return m_working > 0; }
+    // True once the list request has run (whatever its end).
+    bool listRequested() const { return m_activated && m_working == 0; }
+    // The folder downloads go to (created private when missing).
+    static QString DownloadFolder();
+
     QLabel *lblStatus = nullptr;
     QTreeWidget *lvUpdates = nullptr;
     QPushButton *cmdUpdate = nullptr;
     QPushButton *cmdCancel = nullptr;
+    QGroupBox *fraUpdate = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lbUpdates[2] = {nullptr, nullptr};
+    QProgressBar *pbUpdates[2] = {nullptr, nullptr};
 
 protected:
     bool onLoad() override;
     bool onQueryUnload() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildControls();
+    void SetTexts(int issue);
+    void SetStatus(const QString &text);
+    void SetProgress(int bar, int n);
+    void onState(int state);
+    void Activate();
+    void FillUpdateList(const UpdateList::Parsed &parsed);
+    void cmdUpdate_Click();
+    void cmdCancel_Click();
+    bool DownloadAndApply(QTreeWidgetItem *row);
+    QString DownloadToFile(qint64 expected);
+    void setRowIcon(QTreeWidgetItem *row, int icon);
+    void addNoUpdatesRow();
+    void hideSizeColumn();
+    // After a wait: false when the dialog is to close now (the caller returns at once).
+    bool stillHere(const QPointer<frmUpdatesFromInet> &self) const;
+    void endWork();
+
+    UpdateServerClient *m_client = nullptr;
+    bool m_stop = false;
+    bool m_activated = false;
+    int m_working = 0;
+    bool m_inPackage = false;
+    bool m_closeWhenDone = false;
+    // The transfer states reach the status line only while a request is under way.
+    bool m_showStates = false;
     bool m_modal = false;
+    QString m_lastUpdateId;
+    int m_currentRow = 0;
+    qint64 m_totalSize = 0;
+    qint64 m_received = 0;
+    int m_grownBy = 0;
 };

@@ -352,13 +352,17 @@ TEST(Menus, ModalCommandsComeBackWhenTheirWindowCloses)
 {
     Program p;
     ASSERT_NE(p.m, nullptr);
-    // File 0: the file dialog cancelled says so.
+    // File 0: the file dialog cancelled says so, and the info window keeps its page.
+    ASSERT_NE(frmMain::instance(), nullptr);
+    frmMain::instance()->webGO(QStringLiteral("info.htm"), QStringLiteral("cats"));
     whenModalShown<QFileDialog>([](QFileDialog *d) { d->reject(); });
     p.m->mnuFile_Click(0);
     settle();
     ASSERT_EQ(p.messages.size(), 1);
     EXPECT_TRUE(p.messages[0].text.startsWith(QStringLiteral("Не е избран файл за актуализация")));
     EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmUpdatesFromFile")).isEmpty());
+    ASSERT_NE(frmMain::instance(), nullptr);
+    EXPECT_EQ(frmMain::instance()->pageSelector(), QStringLiteral("cats"));
     // File 1: the internet update dialog, unloaded once it is closed.
     whenShown<VForm>([] {
         const auto l = FormRegistry::byClass(QStringLiteral("frmUpdatesFromInet"));
@@ -367,6 +371,9 @@ TEST(Menus, ModalCommandsComeBackWhenTheirWindowCloses)
     p.m->mnuFile_Click(1);
     settle();
     EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmUpdatesFromInet")).isEmpty());
+    // ... after which the info window shows its start page again.
+    ASSERT_NE(frmMain::instance(), nullptr);
+    EXPECT_EQ(frmMain::instance()->pageSelector(), QStringLiteral("info"));
     // Help 2: the About window.
     int abouts = 0;
     whenShown<VForm>([] {

@@ -1,0 +1,98 @@
+#include "UpdateList.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include "Cp1251.h"
+#include "cDB.h"
+#include "mdCrypting.h"
+
+namespace UpdateList {
+
+QString DecodeReply(const QByteArray &body, const QByteArray &contentType)
+{
+    if (contentType.toLower().contains("utf-8"))
+        return QString::fromUtf8(body);
+    return Cp1251::Decode(body);
+}
+
+QString AfterMarker(const QString &text)
+{
+    const qsizetype at = text.indexOf(QLatin1String("-->"));
+    return at < 0 ? text : text.mid(at + 5);
+}
+
+QString SizeText(qint64 bytes)
+{
+    qint64 q = bytes / 1024;
+    const qint64 r2 = (bytes % 1024) * 2;
+    if (r2 > 1024 || (r2 == 1024 && (q % 2) != 0))
+        ++q;
+    return QString::number(q) + QStringLiteral(" KB");
+}
+
+Parsed Parse(const QString &reply)
+{
+    Parsed out;
+    const QStringList lines = reply.split(QStringLiteral("\r\n"));
+    if (lines.size() == 1) {
+        out.singleLine = true;
+        if (lines.front().left(2).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) {
+            out.noUpdates = true;
+            return out;
+        }
+    }
+    for (const QString &line : lines) {
+        if (line.left(4).compare(QLatin1String("MORE"), Qt::CaseInsensitive) == 0) {
+            if (line.contains(QLatin1Char('=')) && out.rows.isEmpty()) {
+                out.noUpdates = true;
+                return out;
+            }
+            continue;
+        }
+        if (!line.contains(QLatin1Char('|')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('|'));
+        if (f.size() < 4) {
+            out.failed = true;
+            return out;
+        }
+        Row row;
+        row.uti = f.at(0);
+        row.dateKey = f.at(1);
+        row.issue = f.at(2);
+        const QDate day = mdCrypting::DateOfKey(row.dateKey);
+        bool sizeOk = false;
+        const double size = f.at(3).trimmed().toDouble(&sizeOk);
+        if (row.uti.isEmpty() || !day.isValid() || !sizeOk || size < 0 || size > 1e15) {
+            out.failed = true;
+            return out;
+        }
+        row.size = static_cast<qint64>(size);
+        row.text = QStringLiteral("ДВ. ") + row.issue + QStringLiteral(" от ") + mdCrypting::LongDate(day);
+        row.sizeText = SizeText(row.size);
+        out.rows.append(row);
+    }
+    return out;
+}
+
+QString LastUpdateId(cDB &db)
+{
+    return db.GetSingleValue(QStringLiteral("SELECT uti FROM us ORDER BY cdt DESC, id DESC"), QString(), false).toString();
+}
+
+std::optional<Issue> NewestIssue(cDB &db)
+{
+    const auto row = db.GetSingleRow(QStringLiteral("SELECT dv, vtd FROM dv ORDER BY vtd DESC, dv DESC"), std::nullopt, false);
+    if (!row)
+        return std::nullopt;
+    Issue issue;
+    bool ok = false;
+    issue.number = row->at(1).toInt(&ok);
+    issue.dateKey = row->at(2);
+    if (!ok)
+        return std::nullopt;
+    return issue;
+}
+
+} // namespace UpdateList
