@@ -101,13 +101,9 @@ void frmCalendar::buildControls()
 
 frmCalendar *frmCalendar::ShowMe(cDB &db)
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmCalendar"));
-    frmCalendar *f = open.isEmpty() ? nullptr : static_cast<frmCalendar *>(open.first());
-    if (!f) {
-        f = new frmCalendar(db);
-        if (!f->load())
-            return nullptr;
-    }
+    frmCalendar *f = FormRegistry::single<frmCalendar>(QStringLiteral("frmCalendar"), [&db] { return new frmCalendar(db); });
+    if (!f)
+        return nullptr;
     f->showForm(false);
     if (QMdiSubWindow *sub = f->subWindow()) {
         sub->installEventFilter(f);

@@ -85,13 +85,7 @@ frmDateChooser::frmDateChooser() : VForm(QStringLiteral("frmDateChooser"), VForm
 
 frmDateChooser *frmDateChooser::instance()
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmDateChooser"));
-    if (!open.isEmpty())
-        return static_cast<frmDateChooser *>(open.first());
-    auto *f = new frmDateChooser();
-    if (!f->load())
-        return nullptr;
-    return f;
+    return FormRegistry::single<frmDateChooser>(QStringLiteral("frmDateChooser"), [] { return new frmDateChooser(); });
 }
 
 void frmDateChooser::setTarget(QObject *owner, DateLimitTarget *target)

@@ -85,20 +85,15 @@ void frmVremeviProzorec::buildControls()
 
 frmVremeviProzorec *frmVremeviProzorec::ShowMe()
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
-    frmVremeviProzorec *f = open.isEmpty() ? nullptr : static_cast<frmVremeviProzorec *>(open.first());
-    if (!f) {
-        f = new frmVremeviProzorec();
-        if (!f->load())
-            return nullptr;
-        // Centred on the main window at its first opening.
-        if (QWidget *main = VForm::mainWindow())
-            f->move(main->geometry().center() - QPoint(f->width() / 2, f->height() / 2));
-    }
-    f->showForm(false);
-    if (f->isMinimized())
-        f->showNormal();
-    f->focusForm();
+    bool made = false;
+    frmVremeviProzorec *f = FormRegistry::single<frmVremeviProzorec>(
+        QStringLiteral("frmVremeviProzorec"), [] { return new frmVremeviProzorec(); }, &made);
+    if (!f)
+        return nullptr;
+    // Centred on the main window at its first opening.
+    if (QWidget *main = VForm::mainWindow(); made && main)
+        f->move(main->geometry().center() - QPoint(f->width() / 2, f->height() / 2));
+    f->bringForward();
     f->Form_Activate();
     return f;
 }

@@ -162,6 +162,12 @@ void VForm::focusForm()
     setFocus();
 }
 
+void VForm::bringForward()
+{
+    showForm(false);
+    focusForm();
+}
+
 void VForm::setMainArea(QMdiArea *area, QWidget *mainWindow)
 {
     g_area = area;

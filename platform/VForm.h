@@ -38,6 +38,8 @@ public:
     QMdiSubWindow *subWindow() const { return m_sub; }
     // Gives the window the focus (and its MDI frame the activation).
     void focusForm();
+    // Shows the window, restores it when minimised and gives it the focus.
+    void bringForward();
 
     // The main window's MDI area and the main window itself, set once by the shell.
     static void setMainArea(QMdiArea *area, QWidget *mainWindow);
@@ -84,5 +86,19 @@ QList<VForm *> snapshot();
 QList<VForm *> byClass(const QString &className);
 // The first live window of a class whose Tag equals tag exactly.
 VForm *findByTag(const QString &className, const QString &tag);
+
+// The one window of a class: the open one, else the one make() returns, loaded (nullptr
+// when its load fails). made, when given, tells whether it is new.
+template <class F, class Make>
+F *single(const QString &className, Make make, bool *made = nullptr)
+{
+    const QList<VForm *> open = byClass(className);
+    if (made)
+        *made = open.isEmpty();
+    if (!open.isEmpty())
+        return static_cast<F *>(open.first());
+    F *f = make();
+    return f->load() ? f : nullptr;
+}
 
 } // namespace FormRegistry

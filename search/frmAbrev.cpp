@@ -111,17 +111,10 @@ void frmAbrev::buildControls()
 
 frmAbrev *frmAbrev::ShowMe(cDB &db)
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmAbrev"));
-    frmAbrev *f = open.isEmpty() ? nullptr : static_cast<frmAbrev *>(open.first());
-    if (!f) {
-        f = new frmAbrev(db);
-        if (!f->load())
-            return nullptr;
-    }
-    f->showForm(false);
-    if (f->isMinimized())
-        f->showNormal();
-    f->focusForm();
+    frmAbrev *f = FormRegistry::single<frmAbrev>(QStringLiteral("frmAbrev"), [&db] { return new frmAbrev(db); });
+    if (!f)
+        return nullptr;
+    f->bringForward();
     f->Combo1->setFocus(Qt::ActiveWindowFocusReason);
     return f;
 }

@@ -109,17 +109,10 @@ void frmDVView::buildControls()
 
 frmDVView *frmDVView::ShowMe(cDB &db)
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmDVView"));
-    frmDVView *f = open.isEmpty() ? nullptr : static_cast<frmDVView *>(open.first());
-    if (!f) {
-        f = new frmDVView(db);
-        if (!f->load())
-            return nullptr;
-    }
-    f->showForm(false);
-    if (f->subWindow() && f->subWindow()->isMinimized())
-        f->subWindow()->showNormal();
-    f->focusForm();
+    frmDVView *f = FormRegistry::single<frmDVView>(QStringLiteral("frmDVView"), [&db] { return new frmDVView(db); });
+    if (!f)
+        return nullptr;
+    f->bringForward();
     return f;
 }
 

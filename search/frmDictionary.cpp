@@ -74,17 +74,11 @@ void frmDictionary::buildControls()
 
 frmDictionary *frmDictionary::ShowMe(cDB &db)
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmDictionary"));
-    frmDictionary *f = open.isEmpty() ? nullptr : static_cast<frmDictionary *>(open.first());
-    if (!f) {
-        f = new frmDictionary(db);
-        if (!f->load())
-            return nullptr;
-    }
-    f->showForm(false);
-    if (f->isMinimized())
-        f->showNormal();
-    f->focusForm();
+    frmDictionary *f =
+        FormRegistry::single<frmDictionary>(QStringLiteral("frmDictionary"), [&db] { return new frmDictionary(db); });
+    if (!f)
+        return nullptr;
+    f->bringForward();
     return f;
 }
 
