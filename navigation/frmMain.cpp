@@ -273,7 +273,7 @@ bool frmMain::loadOnce(QString &error)
     QCoreApplication::processEvents();
 
     QCoreApplication::processEvents();
-    if (g_automaticUpdates && option(SettingKey::AutomaticUpdates).trimmed().toInt() != 0)
+    if (g_automaticUpdates)
         g_automaticUpdates();
     return true;
 }

@@ -87,7 +87,7 @@ public:
     static void setLinkHook(LinkHook hook);
     static void setOpenInWordHook(std::function<int16_t(HtmlView *)> hook);
     static void setOpenInARHook(std::function<int16_t(const QString &)> hook);
-    // Runs at the end of the load when the option AutomaticUpdates is on.
+    // Runs once at the end of the load (the main window's automatic internet updates).
     static void setAutomaticUpdatesHook(std::function<void()> hook);
     // The find window on the page shown (Ctrl+F).
     static void setFindHook(std::function<void(HtmlView *)> hook);

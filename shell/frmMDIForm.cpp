@@ -21,6 +21,7 @@
 #include "clsOptions.h"
 #include "frmAbout.h"
 #include "frmCalendar.h"
+#include "frmMain.h"
 #include "frmSearch.h"
 #include "frmSplash.h"
 #include "frmVremeviProzorec.h"
@@ -90,6 +91,10 @@ frmMDIForm::frmMDIForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMDIForm"));
     g_main = this;
+    frmMain::setAutomaticUpdatesHook([] {
+        if (frmMDIForm *m = instance())
+            m->AutomaticInternetUpdates();
+    });
     // Every window of the program, the child windows' captions too, shows the program's icon.
     QApplication::setWindowIcon(ToolbarPictures::programIcon());
     resize(Twips::toPixels(9975), Twips::toPixels(5985));

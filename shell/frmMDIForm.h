@@ -95,6 +95,10 @@ public:
     void mnuWindows_Click(int Index);
     void mnuPreferences_Click(int Index);
     void mnuHelp_Click(int Index);
+    // Once, at the info window's load: the automatic-update item takes the option
+    // AutomaticUpdates (on when its leading number is not 0), and when on, the internet
+    // update dialog runs.
+    void AutomaticInternetUpdates();
 
     // The toolbar: fifteen buttons and five separators, filled by the load. A button's
     // objectName is its key; its property "picture" the name of the picture it shows.

@@ -478,6 +478,21 @@ void frmMDIForm::mnuPreferences_Click(int Index)
     }
 }
 
+void frmMDIForm::AutomaticInternetUpdates()
+{
+    QAction *item = menuItem(Menu::Preferences, 0);
+    if (!item)
+        return;
+    const bool on = leadingNumber(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates))) != 0;
+    item->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
+    {
+        const QSignalBlocker block(item);
+        item->setChecked(on);
+    }
+    if (item->isChecked())
+        Commands::internetUpdates(*this);
+}
+
 void frmMDIForm::mnuHelp_Click(int Index)
 {
     switch (Index) {

@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QTextDocumentFragment>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "../core/FakeDesktop.h"
@@ -26,6 +27,7 @@
 #include "ToolbarPictures.h"
 #include "WhenShown.h"
 #include "WindowArrangement.h"
+#include "cDB.h"
 #include "frmCalendar.h"
 #include "frmDocVersions.h"
 #include "frmDocVersionsComp.h"
@@ -847,6 +849,49 @@ TEST(Menus, AutomaticUpdatesItemTogglesFromItsMarkAsItWas)
     p.m->mnuPreferences_Click(0);
     EXPECT_FALSE(item->isChecked());
     EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates)), QStringLiteral("0"));
+}
+
+TEST(Menus, AutomaticUpdatesRunTheInternetDialogAtStartWhenTheOptionLeadsWithANumber)
+{
+    const struct {
+        const char *stored;
+        bool on;
+    } cases[] = {{"1", true}, {"2", true}, {"1abc", true}, {" 3", true}, {"0", false}, {"abc", false}, {"", false}};
+    for (const auto &c : cases) {
+        ShellHome h;
+        {
+            cDB db;
+            db.OpenDB(h.home.userDb());
+            ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("DELETE FROM Settings WHERE Key='AutomaticUpdates'; "
+                                                       "INSERT INTO Settings(Key,Value) VALUES('AutomaticUpdates', ")
+                                            + SqlLiteral(QString::fromLatin1(c.stored)) + QStringLiteral(")"),
+                                        false));
+        }
+        // The internet dialog is modal: it is seen, counted and closed.
+        int dialogs = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
+            const auto l = FormRegistry::byClass(QStringLiteral("frmUpdatesFromInet"));
+            if (!l.isEmpty() && l.first()->isVisible()) {
+                ++dialogs;
+                l.first()->hide();
+            }
+        });
+        watch.start();
+        frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
+        ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started) << c.stored;
+        frmMDIForm::setInfoWindowFactory(nullptr);
+        settle();
+        watch.stop();
+        frmMDIForm *m = modMain::mainWindow();
+        ASSERT_NE(m, nullptr);
+        QAction *item = m->menuItem(Menu::Preferences, 0);
+        EXPECT_EQ(item->isChecked(), c.on) << c.stored;
+        EXPECT_EQ(item->property("tag").toString(), c.on ? QStringLiteral("True") : QStringLiteral("False")) << c.stored;
+        EXPECT_EQ(dialogs, c.on ? 1 : 0) << c.stored;
+        EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmUpdatesFromInet")).isEmpty()) << c.stored;
+    }
 }
 
 TEST(Menus, ClipboardCommandsActOnTheFocusedControl)
