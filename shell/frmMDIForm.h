@@ -97,7 +97,7 @@ public:
     void mnuHelp_Click(int Index);
     // Once, at the info window's load: the automatic-update item takes the option
     // AutomaticUpdates (on when its leading number is not 0), and when on, the internet
-    // update dialog runs.
+    // update dialog runs once the start-up has ended.
     void AutomaticInternetUpdates();
 
     // The toolbar: fifteen buttons and five separators, filled by the load. A button's

@@ -489,8 +489,9 @@ void frmMDIForm::AutomaticInternetUpdates()
         const QSignalBlocker block(item);
         item->setChecked(on);
     }
+    // Once the start-up has ended.
     if (item->isChecked())
-        Commands::internetUpdates(*this);
+        QTimer::singleShot(0, this, [this] { mnuFile_Click(1); });
 }
 
 void frmMDIForm::mnuHelp_Click(int Index)

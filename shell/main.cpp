@@ -1,6 +1,5 @@
 // Varnikor: the program's entry point.
 #include <QApplication>
-#include <QTimer>
 #include <QTextStream>
 
 #include "ProgramLook.h"
@@ -64,14 +63,7 @@ int main(int argc, char **argv)
         if (frmMDIForm *mdi = frmMDIForm::instance())
             mdi->mnuFile_Click(1);
     };
-    // With the automatic update on, the info window's first load opens the internet update,
-    // once the start-up has ended.
-    frmMain::setAutomaticUpdatesHook([] {
-        QTimer::singleShot(0, [] {
-            if (frmMDIForm *mdi = frmMDIForm::instance())
-                mdi->mnuFile_Click(1);
-        });
-    });
+    // The automatic update at start-up: frmMDIForm::AutomaticInternetUpdates.
 #endif
 
     SingleInstance instance;
