@@ -1,4 +1,5 @@
-// The record set and LIKE against plain SQLite on the same data, each ratio from one run.
+// The record set and LIKE against plain SQLite on the same data: each ratio from one case that
+// times both sides in every iteration, in turn.
 #include <benchmark/benchmark.h>
 
 #include "../common/BenchSupport.h"
@@ -19,7 +20,7 @@ namespace {
 
 const char *kWords[] = {"закон", "данък", "стойност", "държавен", "вестник", "член", "алинея", "точка",
                         "наредба", "правилник", "съд", "решение", "орган", "власт", "лице", "срок",
-                        "Данъчно", "ОБЛАГАНЕ", "приход", "разход", "счетоводство", "отчет", "имот", "договор"};
+                        "Данъчно", "облагане", "приход", "разход", "счетоводство", "отчет", "имот", "договор"};
 
 struct Data {
     QTemporaryDir dir;
@@ -74,26 +75,35 @@ void BM_RecordSetVersusGetTable(benchmark::State &state)
     sqlite3_open(data.path.toUtf8().constData(), &plain);
     const char *sql = "SELECT id, tt, n FROM t";
     double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    auto runOurs = [&] {
         auto rs = db.ExecQuery(QString::fromLatin1(sql), false);
         benchmark::DoNotOptimize(rs->Rows().Count());
-        auto t1 = std::chrono::steady_clock::now();
+    };
+    auto runGetTable = [&] {
         char **result = nullptr;
         int nrow = 0, ncol = 0;
         sqlite3_get_table(plain, sql, &result, &nrow, &ncol, nullptr);
         benchmark::DoNotOptimize(result);
         sqlite3_free_table(result);
-        auto t2 = std::chrono::steady_clock::now();
-        ours += seconds(t0, t1);
-        theirs += seconds(t1, t2);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // The order changes every iteration, so that neither side always runs first.
+        for (int k = 0; k < 2; ++k) {
+            const bool mine = (k == 0) == oursFirst;
+            auto t0 = std::chrono::steady_clock::now();
+            mine ? runOurs() : runGetTable();
+            auto t1 = std::chrono::steady_clock::now();
+            (mine ? ours : theirs) += seconds(t0, t1);
+        }
+        oursFirst = !oursFirst;
     }
     sqlite3_close(plain);
     state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
     state.counters["get_table_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = ours / theirs;
 }
-BENCHMARK(BM_RecordSetVersusGetTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RecordSetVersusGetTable)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_LikeVersusBuiltIn(benchmark::State &state)
 {
@@ -109,28 +119,38 @@ void BM_LikeVersusBuiltIn(benchmark::State &state)
     double ours = 0, theirs = 0;
     QString oursCount;
     int theirsCount = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        oursCount = db.GetSingleValue(sql, QString(), false).toString();
-        auto t1 = std::chrono::steady_clock::now();
+    auto runOurs = [&] { oursCount = db.GetSingleValue(sql, QString(), false).toString(); };
+    auto runBuiltIn = [&] {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(plain, sqlBytes.constData(), -1, &st, nullptr);
         sqlite3_step(st);
         theirsCount = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-        auto t2 = std::chrono::steady_clock::now();
-        ours += seconds(t0, t1);
-        theirs += seconds(t1, t2);
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // The order changes every iteration, so that neither side always runs first.
+        for (int k = 0; k < 2; ++k) {
+            const bool mine = (k == 0) == oursFirst;
+            auto t0 = std::chrono::steady_clock::now();
+            mine ? runOurs() : runBuiltIn();
+            auto t1 = std::chrono::steady_clock::now();
+            (mine ? ours : theirs) += seconds(t0, t1);
+        }
+        oursFirst = !oursFirst;
     }
     sqlite3_close(plain);
-    // Ours also folds Cyrillic, so it finds "ОБЛАГАНЕ" too; the built-in one folds only ASCII.
+    // The texts hold the word in small letters only, so both sides find the same rows (ours
+    // also folds Cyrillic capitals, the built-in one only ASCII).
+    if (oursCount.toInt() != theirsCount || theirsCount == 0)
+        state.SkipWithError("the two sides found different rows");
     state.counters["ours_rows"] = oursCount.toDouble();
     state.counters["builtin_rows"] = theirsCount;
     state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
     state.counters["builtin_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
     state.counters["ratio"] = ours / theirs;
 }
-BENCHMARK(BM_LikeVersusBuiltIn)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LikeVersusBuiltIn)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

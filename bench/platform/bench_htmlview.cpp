@@ -43,55 +43,81 @@ const QString &bigPage()
     return page;
 }
 
-void BM_HtmlViewLoadAndScrollToLastAnchor(benchmark::State &state)
-{
-    const QString &page = bigPage();
-    for (auto _ : state) {
-        HtmlView view;
-        view.resize(800, 600);
-        view.show();
-        view.showHtml(page);
-        view.Document()->elementByName(QStringLiteral("40000")).scrollIntoView(true);
-        benchmark::DoNotOptimize(view.verticalScrollBar()->value());
-    }
-    state.counters["bytes"] = double(page.size());
-}
-BENCHMARK(BM_HtmlViewLoadAndScrollToLastAnchor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_HtmlViewLoad(benchmark::State &state)
-{
-    const QString &page = bigPage();
-    for (auto _ : state) {
-        HtmlView view;
-        view.resize(800, 600);
-        view.showHtml(page);
-        benchmark::DoNotOptimize(view.Document()->getElementsByName(QStringLiteral("40000")).size());
-    }
-}
-BENCHMARK(BM_HtmlViewLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 QString withoutNames(QString page)
 {
     page.remove(QRegularExpression(QStringLiteral("<a name=\"[^\"]*\"></a>")));
     return page;
 }
 
-// The same page laid out to its end, as a shown browser does before it can scroll there.
-void BM_QTextBrowserSetHtmlWithoutNamesAndScrollToEnd(benchmark::State &state)
+double msSince(const QElapsedTimer &t)
 {
-    const QString page = withoutNames(bigPage());
-    for (auto _ : state) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Ours against a plain QTextBrowser with the same markup without names, both sides timed in
+// each iteration one after the other, so that the machine's load falls on both alike.
+// shown: each view is shown and scrolled to the end (ours to its last anchor).
+void loadRatio(benchmark::State &state, bool shown)
+{
+    const QString &page = bigPage();
+    const QString plainPage = withoutNames(page);
+    auto runOurs = [&] {
+        HtmlView view;
+        view.resize(800, 600);
+        if (shown)
+            view.show();
+        view.showHtml(page);
+        if (shown)
+            view.Document()->elementByName(QStringLiteral("40000")).scrollIntoView(true);
+        benchmark::DoNotOptimize(view.verticalScrollBar()->value());
+    };
+    auto runTheirs = [&] {
         QTextBrowser view;
         view.resize(800, 600);
-        view.show();
-        view.setHtml(page);
-        QScrollBar *bar = view.verticalScrollBar();
-        view.moveCursor(QTextCursor::End);
-        view.ensureCursorVisible();
-        benchmark::DoNotOptimize(bar->value());
+        if (shown)
+            view.show();
+        view.setHtml(plainPage);
+        if (shown) {
+            view.moveCursor(QTextCursor::End);
+            view.ensureCursorVisible();
+        }
+        benchmark::DoNotOptimize(view.verticalScrollBar()->value());
+    };
+    double ours = 0, theirs = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // The order changes every iteration, so that neither side always runs first.
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            if ((k == 0) == oursFirst) {
+                runOurs();
+                ours += msSince(t);
+            } else {
+                runTheirs();
+                theirs += msSince(t);
+            }
+        }
+        oursFirst = !oursFirst;
     }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["qtextbrowser_ms"] = theirs / n;
+    state.counters["ratio"] = ours / theirs;
+    state.counters["bytes"] = double(page.size());
 }
-BENCHMARK(BM_QTextBrowserSetHtmlWithoutNamesAndScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadVersusQTextBrowser(benchmark::State &state)
+{
+    loadRatio(state, false);
+}
+BENCHMARK(BM_LoadVersusQTextBrowser)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_LoadShownAndScrolledVersusQTextBrowser(benchmark::State &state)
+{
+    loadRatio(state, true);
+}
+BENCHMARK(BM_LoadShownAndScrolledVersusQTextBrowser)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_RtfOfLargePage(benchmark::State &state)
 {
@@ -119,45 +145,46 @@ void BM_FindTextAcrossLargePage(benchmark::State &state)
 }
 BENCHMARK(BM_FindTextAcrossLargePage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_QTextBrowserSetHtmlWithoutNames(benchmark::State &state)
+// Qt's import with the names left in against ours, for a growing number of anchors on pages
+// of the same density, both in each iteration in turn: Qt's time grows faster than the page.
+void BM_NamedAnchorsQtVersusOurs(benchmark::State &state)
 {
-    const QString page = withoutNames(bigPage());
-    for (auto _ : state) {
+    const int anchors = int(state.range(0));
+    const QString page = actPage(anchors, anchors * 157);
+    auto runQt = [&] {
         QTextBrowser view;
         view.resize(800, 600);
         view.setHtml(page);
         benchmark::DoNotOptimize(view.document()->characterCount());
-    }
-}
-BENCHMARK(BM_QTextBrowserSetHtmlWithoutNames)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Qt's import with the names left in, for a growing number of anchors on pages of the same
-// density: the time grows faster than the page.
-void BM_QTextBrowserSetHtmlWithNames(benchmark::State &state)
-{
-    const int anchors = int(state.range(0));
-    const QString page = actPage(anchors, anchors * 157);
-    for (auto _ : state) {
-        QTextBrowser view;
-        view.resize(800, 600);
-        view.setHtml(page);
-        benchmark::DoNotOptimize(view.document()->characterCount());
-    }
-}
-BENCHMARK(BM_QTextBrowserSetHtmlWithNames)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_HtmlViewLoadWithNames(benchmark::State &state)
-{
-    const int anchors = int(state.range(0));
-    const QString page = actPage(anchors, anchors * 157);
-    for (auto _ : state) {
+    };
+    auto runOurs = [&] {
         HtmlView view;
         view.resize(800, 600);
         view.showHtml(page);
         benchmark::DoNotOptimize(view.document()->characterCount());
+    };
+    double qt = 0, ours = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            QElapsedTimer t;
+            t.start();
+            if ((k == 0) == oursFirst) {
+                runOurs();
+                ours += msSince(t);
+            } else {
+                runQt();
+                qt += msSince(t);
+            }
+        }
+        oursFirst = !oursFirst;
     }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["qt_ms"] = qt / n;
+    state.counters["qt_over_ours"] = qt / ours;
 }
-BENCHMARK(BM_HtmlViewLoadWithNames)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NamedAnchorsQtVersusOurs)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
