@@ -198,6 +198,9 @@ void frmUpdatesFromInet::SetProgress(int bar, int n)
     if (pbUpdates[bar]->maximum() < n)
         pbUpdates[bar]->setMaximum(n);
     pbUpdates[bar]->setValue(n);
+    // The bar repaints itself only after a step of several pixels; a partial paint under
+    // its label would otherwise leave it behind for good.
+    pbUpdates[bar]->update();
     lbUpdates[bar]->setText(QString::number(n) + QStringLiteral(" %"));
 }
 
