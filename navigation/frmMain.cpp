@@ -600,9 +600,7 @@ bool frmMain::handleKey(QKeyEvent *e)
     const bool printable = !text.isEmpty() && text.at(0).unicode() >= 32 && !(mods & (Qt::ControlModifier | Qt::AltModifier));
     if (printable) {
         // The typed character goes on in the search box.
-        getSearch(int16_t(text.at(0).unicode()));
-        if (frmSearch *s = frmSearch::instance(); s && s->txtSearch)
-            s->txtSearch->insert(text);
+        frmSearch::TypeOn(text);
         return true;
     }
     // Arrows, paging keys, Home and End stay with the tree and the tabs.

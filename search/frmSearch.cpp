@@ -163,6 +163,19 @@ void frmSearch::ShowSearch()
         f->txtSearch->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void frmSearch::TypeOn(const QString &typed)
+{
+    QPointer<frmSearch> f = instance();
+    if (!f || !f->txtSearch)
+        return;
+    if (!f->m_active)
+        f->m_typedOn = true;
+    f->txtSearch->setCursorPosition(int(f->txtSearch->text().size()));
+    ShowSearch();
+    if (f && f->txtSearch)
+        f->txtSearch->insert(typed);
+}
+
 void frmSearch::setTexts()
 {
     setWindowTitle(QStringLiteral("Търсене в цялата база"));
@@ -380,7 +393,13 @@ void frmSearch::onActivated()
         sOtherStatus = m->panelText(1);
         m->setPanelText(1, sSearchStatus);
     }
-    txtSearch->selectAll();
+    if (m_typedOn) {
+        m_typedOn = false;
+        txtSearch->deselect();
+        txtSearch->setCursorPosition(int(txtSearch->text().size()));
+    } else {
+        txtSearch->selectAll();
+    }
     const ProgramState &ps = ProgramState::instance();
     if (ps.bIsSetDate) {
         chkLastVer->setChecked(false);

@@ -62,6 +62,10 @@ public:
     static frmSearch *instance();
     // Shows the window modeless, restored when minimised, with the focus in the query box.
     static void ShowSearch();
+    // Typing in another window goes on here: the window comes up with typed added at the end
+    // of the query box, and the activation that follows keeps the caret there (however late
+    // the window system reports it) instead of selecting the query.
+    static void TypeOn(const QString &typed);
 
     // The title of the act that owns version id; "id = <id>" when there is none.
     static QString GetDocTitleByid(int32_t id);
@@ -121,5 +125,6 @@ private:
     bool m_unloadAfterSearch = false;
     bool m_exitAfterSearch = false;
     bool m_active = false;
+    bool m_typedOn = false; // the coming activation follows typing in another window
     QPointer<frmResult> m_lastResult;
 };

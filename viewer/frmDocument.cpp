@@ -875,19 +875,6 @@ QString literalCodes(const QString &text)
     return out;
 }
 
-// The typed text goes on at the end of the global search's query box.
-void typeToSearch(const QString &typed)
-{
-    frmSearch *s = frmSearch::instance();
-    if (!s)
-        return;
-    if (s->txtSearch)
-        s->txtSearch->setCursorPosition(int(s->txtSearch->text().size()));
-    frmSearch::ShowSearch();
-    if (s->txtSearch)
-        s->txtSearch->insert(typed);
-}
-
 } // namespace
 
 void frmDocument::buildPopupMenu()
@@ -977,7 +964,7 @@ bool frmDocument::routeKey(QKeyEvent *e)
     // Printable characters only: arrows, paging keys, Tab, Enter and Esc stay with the control.
     if (typed.isEmpty() || typed.at(0).unicode() < 32 || typed.at(0).unicode() == 127)
         return false;
-    typeToSearch(typed);
+    frmSearch::TypeOn(typed);
     return true;
 }
 

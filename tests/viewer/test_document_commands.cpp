@@ -225,6 +225,17 @@ TEST_F(DocumentCommandsTest, TypingGoesToTheSearchAndNavigationKeysStay)
     press(tree, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("А"));
     press(doc->cboVersion, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("к"));
     EXPECT_EQ(s->txtSearch->text(), QStringLiteral("зАк"));
+
+    // Back in the page, typing goes on after the query the search window kept, even when the
+    // window system reports the search window's activation only after the first letter.
+    area->show();
+    area->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(s->isActiveWindow());
+    press(doc->WebBrowser1, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("о"));
+    QCoreApplication::processEvents();
+    press(s->txtSearch, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("н"));
+    EXPECT_EQ(s->txtSearch->text(), QStringLiteral("зАкон"));
 }
 
 TEST_F(DocumentCommandsTest, CtrlFOpensFindInPage)
