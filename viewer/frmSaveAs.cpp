@@ -122,8 +122,9 @@ QString frmSaveAs::AskFileName(const QString &title, frmDocument *doc)
             if (answer != modMsgBox::vbYes)
                 continue;
         }
+        // Kept from the first save on, the default folder too.
         const QString chosenFolder = SaveAsFile::FolderOf(QFileInfo(path).absoluteFilePath());
-        if (!chosenFolder.isEmpty() && chosenFolder != folder)
+        if (!chosenFolder.isEmpty() && chosenFolder != stored)
             options.setDBProperty(QString::fromLatin1(SettingKey::SaveAsDir), chosenFolder);
         return path;
     }

@@ -7,6 +7,7 @@
 
 #include "Decl.h"
 #include "FakeDesktop.h"
+#include "FilePermissions.h"
 #include "modFunctions.h"
 
 namespace {
@@ -158,12 +159,15 @@ TEST(SaveWholeFile, ReplacesOrLeavesTheOldFile)
 
 TEST(SaveWholeFile, UnwritableFolderKeepsOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the super-user writes into read-only folders";
     QTemporaryDir dir;
     const QString path = dir.path() + "/doc.txt";
     writeFile(path, "old");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const PermissionBitsHold bits;
+    if (!bits.holds() || QFile(dir.path() + "/probe").open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the folder's permission bits do not bind this process";
+    }
     EXPECT_FALSE(Decl::SaveWholeFile(path, "new"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readAll(path), QByteArray("old"));

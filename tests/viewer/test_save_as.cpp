@@ -12,9 +12,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <unistd.h>
-
 #include "Decl.h"
+#include "FilePermissions.h"
 #include "DocumentArea.h"
 #include "HtmlView.h"
 #include "QStringPrint.h"
@@ -229,6 +228,18 @@ TEST_F(SaveAsTest, EveryFormatReadsBackAsTheDocument)
     EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmSaveAs")).isEmpty());
 }
 
+TEST_F(SaveAsTest, TheFirstSaveRemembersTheFolderOfferedFirst)
+{
+    ASSERT_TRUE(saveAsDir().trimmed().isEmpty());
+    const QString varnikor = QDir(homePath()).filePath(QStringLiteral("Documents/Varnikor/"));
+    choices = {varnikor + QStringLiteral("a.txt")};
+    doc->showSaveAs();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.first().startsWith(varnikor));
+    EXPECT_TRUE(QFileInfo::exists(varnikor + QStringLiteral("a.txt")));
+    EXPECT_EQ(saveAsDir(), varnikor);
+}
+
 TEST_F(SaveAsTest, AnExistingFileIsReplacedOnlyAfterYes)
 {
     const QString path = out + QStringLiteral("old.txt");
@@ -263,12 +274,13 @@ TEST_F(SaveAsTest, AFailedWriteIsShownAndLeavesTheOldFile)
     EXPECT_EQ(offered.size(), 2); // the dialog came back
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("няма")));
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
     // A read-only folder holding the old file: the error, the old file whole, no leftovers.
     const QString path = out + QStringLiteral("old.doc");
     ASSERT_TRUE(writeAll(path, "стар"));
     ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const PermissionBitsHold bits;
+    if (!bits.holds() || writeAll(out + QStringLiteral("probe"), "x"))
+        GTEST_SKIP() << "the folder's permission bits do not bind this process";
     asked.clear();
     offered.clear();
     choices = {path, out + QStringLiteral("other.doc")};
