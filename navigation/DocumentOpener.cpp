@@ -9,6 +9,7 @@
 #include "HtmlView.h"
 #include "InfoLinkHandler.h"
 #include "OutsidePrograms.h"
+#include "ProgramState.h"
 #include "StoredFiles.h"
 #include "VForm.h"
 #include "frmARWarning.h"
@@ -73,6 +74,16 @@ QString OpenFailedText()
     return QStringLiteral("Грешка при отварянето!");
 }
 
+QString NotFoundText()
+{
+    return QStringLiteral("Документът не е намерен в базата.");
+}
+
+QString NotInForceText()
+{
+    return QStringLiteral("Документът не е в сила към избраната дата.");
+}
+
 int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText)
 {
     cDB *db = frmDocument::mainDb();
@@ -108,10 +119,21 @@ int16_t docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, 
     if (!doc) {
         doc = new frmDocument();
         doc->showForm(false);
+        // A build that fails closes its window with buildFinished(false); a window
+        // closed by the user while it builds ends without it.
+        bool refused = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(doc, &frmDocument::buildFinished, doc, [&refused](bool ok) { refused = !ok; });
         const bool built = doc->BuildDocument2(lid, sType, false);
+        QObject::disconnect(watch);
         QCoreApplication::processEvents();
         if (built && doc)
             doc->SelectTreeid(hash);
+        // A window that could not be built has closed itself: say why, unless the
+        // program is closing.
+        if (!built && refused && !ProgramState::instance().bClosing)
+            modMsgBox::MessageBox(ProgramState::instance().bIsSetDate ? NotInForceText() : NotFoundText(),
+                                  modMsgBox::vbOKOnly | modMsgBox::vbExclamation, kErrorTitle);
     } else {
         restoreIfMinimised(doc);
         doc->focusForm();

@@ -45,6 +45,9 @@ int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText);
 // The two messages of the stored-form path.
 QString CannotOpenFileText();        // "Не мога да отворя файла."
 QString OpenFailedText();            // "Грешка при отварянето!"
+// When the document to open is not in the base, or not in force at the as-of date.
+QString NotFoundText();              // "Документът не е намерен в базата."
+QString NotInForceText();            // "Документът не е в сила към избраната дата."
 
 // Plugs the opener, the link handler and the outside programs into the info window
 // (frmMain's hooks, its caption timer, its page loader) and into the document window's

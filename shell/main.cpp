@@ -3,22 +3,11 @@
 #include <QTextStream>
 
 #include "ProgramLook.h"
+#include "ProgramWiring.h"
 #include "SingleInstance.h"
 #include "clsOptions.h"
 #include "modMain.h"
 #include "modMsgBox.h"
-
-// The info window registers itself with the main window when the program has one.
-#if __has_include("frmMain.h")
-#include "DeadlineReminder.h"
-#include "DocumentOpener.h"
-#include "InfoLinkHandler.h"
-#include "frmMDIForm.h"
-#include "frmMain.h"
-#include "HtmlView.h"
-#include "frmWBFind.h"
-#define VARNIKOR_INFO_WINDOW 1
-#endif
 
 int main(int argc, char **argv)
 {
@@ -40,31 +29,7 @@ int main(int argc, char **argv)
         });
     }
 
-#ifdef VARNIKOR_INFO_WINDOW
-    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
-    DocumentOpener::install();
-    DeadlineReminder::install();
-    // Find in page, for every window that asks the main window for it: the one find window.
-    frmMDIForm::setFindWindow([](HtmlView *view) {
-        if (view)
-            frmWBFind::ShowFindInDocument(view->Document(), view->window());
-    });
-    // Ctrl+F in the info window opens the one find window, as in a document.
-    frmMain::setFindHook([](HtmlView *view) {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->showFindInDocument(view);
-    });
-    // The start page's update links are the File menu's commands.
-    InfoLinkHandler::hooks().FileUpdates = [] {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->mnuFile_Click(0);
-    };
-    InfoLinkHandler::hooks().InternetUpdates = [] {
-        if (frmMDIForm *mdi = frmMDIForm::instance())
-            mdi->mnuFile_Click(1);
-    };
-    // The automatic update at start-up: frmMDIForm::AutomaticInternetUpdates.
-#endif
+    ProgramWiring::install();
 
     SingleInstance instance;
     const modMain::StartResult r = modMain::Main(&instance);

@@ -59,6 +59,24 @@ TEST_F(OpenerTest, FailedBuildLeavesNoWindowAndStopsTheTimer)
     EXPECT_EQ(open(987654, QStringLiteral("V987654"), QStringLiteral("1")), 1);
     EXPECT_TRUE(documentWindows().isEmpty());
     EXPECT_EQ(timer, (QList<bool>{true, false}));
+    // The user is told, once.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, DocumentOpener::NotFoundText());
+
+    // A document later than the as-of date: the same, with the date as the reason.
+    messages.clear();
+    ASSERT_TRUE(ProgramState::instance().setAsOfDate(QDate(2025, 1, 1)));
+    open(101, QStringLiteral("D101"), QStringLiteral("3"));
+    ProgramState::instance().clearAsOfDate();
+    EXPECT_TRUE(documentWindows().isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, DocumentOpener::NotInForceText());
+
+    // A document that is there opens without a word.
+    messages.clear();
+    open(101, QStringLiteral("D101"), QStringLiteral("3"));
+    EXPECT_EQ(documentWindows().size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(OpenerTest, KeywordOpensFindOnTheWindow)

@@ -1,0 +1,40 @@
+#include "ProgramWiring.h"
+
+#include "DeadlineReminder.h"
+#include "DocumentOpener.h"
+#include "HtmlView.h"
+#include "InfoLinkHandler.h"
+#include "frmMDIForm.h"
+#include "frmMain.h"
+#include "frmWBFind.h"
+
+namespace ProgramWiring {
+
+void install()
+{
+    frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
+    DocumentOpener::install();
+    DeadlineReminder::install();
+    // Find in page, for every window that asks the main window for it: the one find window.
+    frmMDIForm::setFindWindow([](HtmlView *view) {
+        if (view)
+            frmWBFind::ShowFindInDocument(view->Document(), view->window());
+    });
+    // Ctrl+F in the info window opens the one find window, as in a document.
+    frmMain::setFindHook([](HtmlView *view) {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->showFindInDocument(view);
+    });
+    // The start page's update links are the File menu's commands.
+    InfoLinkHandler::hooks().FileUpdates = [] {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->mnuFile_Click(0);
+    };
+    InfoLinkHandler::hooks().InternetUpdates = [] {
+        if (frmMDIForm *mdi = frmMDIForm::instance())
+            mdi->mnuFile_Click(1);
+    };
+    // The automatic update at start-up: frmMDIForm::AutomaticInternetUpdates.
+}
+
+} // namespace ProgramWiring
