@@ -111,6 +111,7 @@ inline constexpr char TXT_FAVORITES_RUSURE_MORETOLOAD[] = "TXT_FAVORITES_RUSURE_
 inline constexpr char TXT_FAVORITES_RUSURE_REMDOCS[] = "TXT_FAVORITES_RUSURE_REMDOCS";
 inline constexpr char TXT_FAVORITES_RUSURE_TOOMANY[] = "TXT_FAVORITES_RUSURE_TOOMANY";
 inline constexpr char TXT_FAVORITES_TITLE[] = "TXT_FAVORITES_TITLE";
+inline constexpr char TXT_FAVORITES_WRITEERR[] = "TXT_FAVORITES_WRITEERR";
 inline constexpr char TXT_FEB[] = "TXT_FEB";
 inline constexpr char TXT_JAN[] = "TXT_JAN";
 inline constexpr char TXT_JUL[] = "TXT_JUL";

@@ -391,6 +391,11 @@ void frmLichnaPapka::nameTooLong()
             modMsgBox::vbExclamation, QString::fromLatin1(modMsgBox::kAppTitleMarker));
 }
 
+void frmLichnaPapka::writeFailed()
+{
+    message(txt(SettingKey::TXT_FAVORITES_WRITEERR), modMsgBox::vbCritical, QStringLiteral("Грешка"));
+}
+
 void frmLichnaPapka::createFolder()
 {
     QTreeWidgetItem *parent = tvwCategories->currentItem();
@@ -481,7 +486,13 @@ void frmLichnaPapka::deleteFolder()
         return;
     if (answer == modMsgBox::vbOK) {
         const int32_t parentId = node->parent()->data(0, kFolderId).toInt();
-        PersonalFolder(*db).deleteFolder(node->data(0, kFolderId).toInt());
+        const bool failed =
+            PersonalFolder(*db).deleteFolder(node->data(0, kFolderId).toInt()) == PersonalFolder::Result::Failed;
+        if (failed) {
+            writeFailed();
+            if (!self)
+                return;
+        }
         fillFolderTree();
         listedFolderKey.clear();
         if (QTreeWidgetItem *parent = nodeOf(parentId))
@@ -543,7 +554,11 @@ void frmLichnaPapka::addDocuments()
             // A version key keeps its type; the store keys "V" by tp "1".
             docs.append({n, p.key.startsWith(QLatin1Char('V')) ? QStringLiteral("1") : p.tag});
         }
-        PersonalFolder(*db).fileDocuments(node->data(0, kFolderId).toInt(), docs);
+        if (!PersonalFolder(*db).fileDocuments(node->data(0, kFolderId).toInt(), docs)) {
+            writeFailed();
+            if (!self)
+                return;
+        }
     }
     listedFolderKey.clear();
     listFolder(tvwCategories->currentItem());
@@ -575,7 +590,11 @@ void frmLichnaPapka::removeDocuments()
     if (!self || answer != modMsgBox::vbOK)
         return;
     if (cDB *db = userDb())
-        PersonalFolder(*db).removeDocuments(selectedFolderId(), selectedDocuments());
+        if (!PersonalFolder(*db).removeDocuments(selectedFolderId(), selectedDocuments())) {
+            writeFailed();
+            if (!self)
+                return;
+        }
     listedFolderKey.clear();
     listFolder(tvwCategories->currentItem());
 }
@@ -650,7 +669,10 @@ void frmLichnaPapka::dropOnFolder(QObject *source, QTreeWidgetItem *target)
         if (!selected || isRootNode(selected))
             return;
         const int32_t dragged = selected->data(0, kFolderId).toInt();
-        if (store.moveFolder(dragged, targetId) == PersonalFolder::Result::Done) {
+        const PersonalFolder::Result moved = store.moveFolder(dragged, targetId);
+        if (moved == PersonalFolder::Result::Failed)
+            writeFailed();
+        else if (moved == PersonalFolder::Result::Done) {
             fillFolderTree();
             listedFolderKey.clear();
             if (QTreeWidgetItem *node = nodeOf(targetId)) {
@@ -676,13 +698,22 @@ void frmLichnaPapka::dropOnFolder(QObject *source, QTreeWidgetItem *target)
             else
                 moving.append(d);
         }
-        if (!moving.isEmpty())
-            store.moveDocuments(selected->data(0, kFolderId).toInt(), targetId, moving);
+        QPointer<frmLichnaPapka> self(this);
+        bool moved = !moving.isEmpty();
+        if (moved && store.moveDocuments(selected->data(0, kFolderId).toInt(), targetId, moving)
+                         == PersonalFolder::Result::Failed) {
+            moved = false;
+            writeFailed();
+            if (!self)
+                return;
+        }
         if (already)
             message(txt(SettingKey::TXT_FAVORITES_EXISTS), modMsgBox::vbInformation,
                     QString::fromLatin1(modMsgBox::kAppTitleMarker));
+        if (!self)
+            return;
         listedFolderKey.clear();
-        if (!moving.isEmpty())
+        if (moved)
             selectAndList(nodeOf(targetId));
         else
             listFolder(tvwCategories->currentItem());
@@ -717,9 +748,14 @@ void frmLichnaPapka::AddCase(const QString &sTags)
             docs.append({n, doc->Tag.startsWith(QLatin1Char('V')) ? QStringLiteral("1") : doc->sType});
         }
     }
-    PersonalFolder(*user).fileDocuments(node->data(0, kFolderId).toInt(), docs, false);
+    QPointer<frmLichnaPapka> self(this);
+    if (!PersonalFolder(*user).fileDocuments(node->data(0, kFolderId).toInt(), docs, false)) {
+        writeFailed();
+        if (!self)
+            return;
+    }
     listedFolderKey.clear();
-    listFolder(node);
+    listFolder(tvwCategories->currentItem());
 }
 
 void frmLichnaPapka::changeEvent(QEvent *event)

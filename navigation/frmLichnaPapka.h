@@ -103,6 +103,8 @@ private:
     QList<FiledDocument> selectedDocuments() const;
     bool isListed(const QString &key) const;
     void nameTooLong();
+    // A change the store could not write (a locked or damaged user database): said, nothing changed.
+    void writeFailed();
     cDB *userDb() const;
     cDB *mainDb() const;
 

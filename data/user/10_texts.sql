@@ -51,6 +51,7 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_RUSURE_MORETOLOAD','Ост
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_RUSURE_REMDOCS','Наистина ли искате да премахнете избраните документи от папката?');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_RUSURE_TOOMANY','Избрани са %s документа. Отварянето им може да отнеме време. Да бъдат ли отворени?');
 INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_TITLE','Списък на лични папки');
+INSERT INTO Settings(Key,Value) VALUES('TXT_FAVORITES_WRITEERR','Промяната в личната папка не може да бъде записана; папките и документите в нея остават, както бяха.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_OPENED_DOCS_TITLE','Отваряни документи');
 INSERT INTO Settings(Key,Value) VALUES('TXT_DOCHISTORY_COMPARE','Сравни');
 INSERT INTO Settings(Key,Value) VALUES('TXT_DOCHISTORY_TITLE','Редакции на документа');

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <functional>
+
 #include "ListOpener.h"
 #include "NavigationFixture.h"
 #include "PersonalFolder.h"
@@ -340,6 +342,67 @@ TEST_F(FolderWindowTest, DeleteAndRemoveAskFirst)
     w->deleteFolder();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_NE(w->nodeOf(1), nullptr);
+}
+
+TEST_F(FolderWindowTest, ALockedDatabaseIsSaidForEveryChangeAndNothingIsLost)
+{
+    const int32_t id = folderWithDocuments(2);
+    const int32_t other = *PersonalFolder(*user).createFolder(1, QStringLiteral("Друго"));
+    ASSERT_NE(frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    frmDocSelect::setPickHook([](const QString &) {
+        return QList<PickedDocument>{{QStringLiteral("D101"), QString(), QStringLiteral("3"), true}};
+    });
+    frmLichnaPapka *w = window();
+    const QString state = QStringLiteral("SELECT (SELECT group_concat(id || '/' || pid || '/' || nm) FROM fv) || '|' || "
+                                         "(SELECT group_concat(fid || '/' || dvi || '/' || tp) FROM dfv)");
+    const QString before = cell(state);
+
+    // Another program holds the user database for writing.
+    cDB holder;
+    holder.OpenDB(user->FileName());
+    ASSERT_TRUE(holder.ExecNonQuery(QStringLiteral("BEGIN IMMEDIATE;"), false));
+    const QString said = QStringLiteral("Промяната в личната папка не може да бъде записана; папките и документите в нея "
+                                        "остават, както бяха.");
+    const struct {
+        const char *what;
+        std::function<void()> act;
+    } changes[] = {
+        {"delete", [&] { w->tvwCategories->setCurrentItem(w->nodeOf(id)); w->deleteFolder(); }},
+        {"remove", [&] {
+             w->tvwCategories->setCurrentItem(w->nodeOf(id));
+             w->ListView1->selectAll();
+             w->removeDocuments();
+         }},
+        {"move a folder", [&] { w->tvwCategories->setCurrentItem(w->nodeOf(id)); w->dropOnFolder(w->tvwCategories, w->nodeOf(other)); }},
+        {"move documents", [&] {
+             w->tvwCategories->setCurrentItem(w->nodeOf(id));
+             w->ListView1->selectAll();
+             w->dropOnFolder(w->ListView1, w->nodeOf(other));
+         }},
+        {"add", [&] { w->tvwCategories->setCurrentItem(w->nodeOf(other)); w->addDocuments(); }},
+    };
+    for (const auto &c : changes) {
+        messages.clear();
+        c.act();
+        ASSERT_FALSE(messages.isEmpty()) << c.what;
+        EXPECT_EQ(messages.last().text, said) << c.what;
+        EXPECT_EQ(messages.last().flags, modMsgBox::vbCritical) << c.what;
+        EXPECT_FALSE(w->isDialogUp()) << c.what;
+        ASSERT_NE(w->nodeOf(id), nullptr) << c.what;
+    }
+    // A case whose folder cannot be made says that too.
+    messages.clear();
+    w->AddCase(QString());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().text, said);
+
+    ASSERT_TRUE(holder.ExecNonQuery(QStringLiteral("ROLLBACK;"), false));
+    holder.CloseDB();
+    EXPECT_EQ(cell(state), before);
+    // The window works on once the database is free.
+    w->tvwCategories->setCurrentItem(w->nodeOf(id));
+    w->deleteFolder();
+    EXPECT_EQ(w->nodeOf(id), nullptr);
 }
 
 TEST_F(FolderWindowTest, ThePickerListsOpenDocumentsWithTheIssueOfVersions)
