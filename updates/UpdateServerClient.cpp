@@ -15,6 +15,8 @@ namespace {
 
 // How often a wait looks at the stop flag.
 constexpr int kStopPollMs = 50;
+// The most of a body held in memory before it is read.
+constexpr qint64 kReadBuffer = 256 * 1024;
 
 } // namespace
 
@@ -86,6 +88,8 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply *reply = m_nam->get(request);
+    // What arrives faster than it is written waits in the socket, not in memory.
+    reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { setState(StateConnecting); });
     connect(reply, &QNetworkReply::requestSent, this, [this] { setState(StateRequestSent); });

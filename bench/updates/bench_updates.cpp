@@ -1,7 +1,9 @@
 // Applying a package of 200,000 REPLACE records (about 50 MB) against running the
 // same statements through the sqlite3 command-line tool in one transaction, timed
 // in the same run; and the peak memory of the application beside the size of the
-// package's largest member, for one large member and for the same records in four.
+// package's largest member, for one large member and for the same records in four;
+// and downloading that package from python3's http.server on 127.0.0.1, against curl
+// fetching the same file, with the growth of the downloading process's peak.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,6 +25,7 @@
 #include "PackageProducer.h"
 #include "Cp1251.h"
 #include "PackageRun.h"
+#include "UpdateServerClient.h"
 #include "cDB.h"
 
 namespace {
@@ -235,9 +240,102 @@ void BM_PeakMemoryOfOneLargeStatement(benchmark::State &state)
     peakMemoryOf(state, workload().bigPackage, workload().bigMember, 1);
 }
 
+// python3 -m http.server over the workload's folder; stopped with the object.
+class LocalServer {
+public:
+    explicit LocalServer(const QString &dir)
+    {
+        m_proc.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                 QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral("--directory"), dir});
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (port == 0 && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
+            m_proc.waitForReadyRead(200);
+            out += m_proc.readAllStandardOutput();
+            const qsizetype at = out.indexOf(" port ");
+            if (at >= 0)
+                port = out.mid(at + 6).split(' ').value(0).toInt();
+        }
+    }
+    ~LocalServer()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    int port = 0;
+
+private:
+    QProcess m_proc;
+};
+
+// Downloads url to file in this process as the internet update does; seconds, or -1.
+double downloadHere(const QString &url, const QString &file, qint64 expected, long *baseKb)
+{
+    UpdateServerClient client;
+    QFile out(file);
+    out.remove();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return -1;
+    *baseKb = bench::residentKb();
+    bench::resetHighWater();
+    QElapsedTimer t;
+    t.start();
+    if (client.Execute(QUrl(url)) != UpdateServerClient::Result::Ok || !client.isSuccess())
+        return -1;
+    if (client.DownloadTo(out, expected, {}) != UpdateServerClient::Result::Ok)
+        return -1;
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_DownloadPackageAgainstCurl(benchmark::State &state)
+{
+    const Workload &w = workload();
+    LocalServer server(w.dir.path());
+    if (server.port == 0) {
+        state.SkipWithError("python3 -m http.server did not start");
+        return;
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:") + QString::number(server.port) + QStringLiteral("/one.vud");
+    const QString target = w.dir.path() + QStringLiteral("/downloaded.upd");
+    double ours = 0, cli = 0;
+    qint64 peak = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--download"), url, target, QString::number(w.packageBytes)});
+        p.waitForFinished(-1);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        const double a = f.size() == 3 ? f[0].toDouble() : -1;
+        ok = ok && a > 0 && QFileInfo(target).size() == w.packageBytes;
+        if (f.size() == 3)
+            peak = (f[2].toLongLong() - f[1].toLongLong()) * 1024;
+        QElapsedTimer t;
+        t.start();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url});
+        curl.waitForFinished(-1);
+        const double b = t.nsecsElapsed() / 1e9;
+        ours += a;
+        cli += b;
+        state.SetIterationTime(a > 0 ? a : 0);
+    }
+    QFile::remove(target);
+    state.counters["package_MB"] = w.packageBytes / 1e6;
+    state.counters["ours_s"] = ours / state.iterations();
+    state.counters["curl_s"] = cli / state.iterations();
+    state.counters["ratio"] = ours / cli;
+    state.counters["peak_MB"] = peak / 1e6;
+    if (!ok)
+        state.SkipWithError("the download failed");
+}
+
 BENCHMARK(BM_ApplyPackageAgainstSqlite3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfFourMembers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfOneLargeStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadPackageAgainstCurl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -251,6 +349,13 @@ int main(int argc, char **argv)
         const double secs = applyHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                       QString::fromLocal8Bit(argv[4]), &committed, &base);
         printf("%d %.6f %ld %ld\n", committed, secs, base, bench::highWaterKb());
+        return 0;
+    }
+    if (argc == 5 && std::string(argv[1]) == "--download") {
+        long base = 0;
+        const double secs = downloadHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                         QString::fromLocal8Bit(argv[4]).toLongLong(), &base);
+        printf("%.6f %ld %ld\n", secs, base, bench::highWaterKb());
         return 0;
     }
     return bench::runBenchmarks(argc, argv);
