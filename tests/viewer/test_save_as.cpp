@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include "Decl.h"
 #include "FilePermissions.h"
 #include "DocumentArea.h"
@@ -262,6 +266,30 @@ TEST_F(SaveAsTest, AnExistingFileIsReplacedOnlyAfterYes)
     doc->showSaveAs();
     EXPECT_EQ(offered.size(), 1);
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("old.txt")});
+}
+
+// A disk that fills up while the file is written (a file-size limit on the process): the
+// error, the old file whole, no part of the new one left beside it.
+TEST_F(SaveAsTest, AFullDiskIsShownAndLeavesTheOldFile)
+{
+    const QString path = out + QStringLiteral("old.doc");
+    ASSERT_TRUE(writeAll(path, "стар"));
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = before;
+    full.rlim_cur = 4096; // far below the RTF of the act
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    choices = {path};
+    answers = {modMsgBox::vbYes, modMsgBox::vbOK};
+    doc->showSaveAs();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(asked.at(1).contains(Texts::Get(QStringLiteral("TXT_SAVEAS_ERROR")))) << asked.at(1).toStdString();
+    EXPECT_EQ(offered.size(), 2); // the dialog came back, here cancelled
+    EXPECT_EQ(readAll(path), QByteArray("стар"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.doc")});
 }
 
 TEST_F(SaveAsTest, AFailedWriteIsShownAndLeavesTheOldFile)
