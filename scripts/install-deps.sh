@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 zip unzip wdiff wbulgarian
+  python3 openssl curl zip unzip wdiff wbulgarian
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xdg-utils xdotool poppler-utils unrtf
 )

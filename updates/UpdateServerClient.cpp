@@ -74,6 +74,7 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     }
     m_headers = false;
     m_timedOut = false;
+    m_certificateRefused = false;
     m_error.clear();
     m_state = 0;
     if (!url.isValid()) {
@@ -91,6 +92,8 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     // What arrives faster than it is written waits in the socket, not in memory.
     reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
+    // Qt refuses the connection itself; this only remembers why.
+    connect(reply, &QNetworkReply::sslErrors, this, [this] { m_certificateRefused = true; });
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { setState(StateConnecting); });
     connect(reply, &QNetworkReply::requestSent, this, [this] { setState(StateRequestSent); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {

@@ -86,6 +86,8 @@ public:
     // Ends the request at once (also any wait for it).
     void Cancel();
     int lastState() const { return m_state; }
+    // True when the last request failed because the server's certificate was not trusted.
+    bool certificateRefused() const { return m_certificateRefused; }
     QString errorText() const { return m_error; }
 
 signals:
@@ -104,5 +106,6 @@ private:
     int m_state = 0;
     bool m_headers = false;
     bool m_timedOut = false;
+    bool m_certificateRefused = false;
     QString m_error;
 };

@@ -274,7 +274,8 @@ void frmUpdatesFromInet::Activate()
         SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
         m_stop = true;
     } else if (r != R::Ok) {
-        SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+        SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
+                                                      : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
         m_stop = true;
     } else if (!m_client->isSuccess()) {
         // An error page is no list, and no empty list either.
@@ -399,7 +400,8 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         } else if (r == R::Stopped) {
             ok = false;
         } else {
-            SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
+                                                          : SettingKey::TXT_UPDATE_INET_NORESPONSE));
             ok = false;
         }
     }

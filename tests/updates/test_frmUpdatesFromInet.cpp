@@ -413,6 +413,51 @@ TEST_F(InetDialogTest, ValuesArePercentEncodedInTheAddress)
     EXPECT_FALSE(UpdateServerClient::ListAddress(QStringLiteral("file:///etc/passwd?[LUID]"), QStringLiteral("1")).isValid());
 }
 
+// An https server whose certificate no authority signed: the list is never asked for.
+TEST_F(InetDialogTest, UntrustedCertificateIsRefused)
+{
+    const QString key = home.path(QStringLiteral("key.pem"));
+    const QString cert = home.path(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                              QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                                              QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                              QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    put(QStringLiteral("list-") + last + QStringLiteral(".txt"), "NO");
+    QProcess server;
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-u"), QStringLiteral("-c"),
+                  QStringLiteral("import http.server, ssl, sys, functools\n"
+                                 "h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
+                                 "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
+                                 "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                                 "c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+                                 "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+                                 "print('port', s.server_address[1], flush=True)\n"
+                                 "s.serve_forever()\n"),
+                  site(), cert, key});
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains('\n') && t.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(200);
+        out += server.readAllStandardOutput();
+    }
+    const int port = out.trimmed().split(' ').value(1).toInt();
+    ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+    point(QStringLiteral("https://127.0.0.1:") + QString::number(port));
+    open();
+    EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+    EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADCERT));
+    EXPECT_TRUE(dlg->stopFlag());
+    server.kill();
+    server.waitForFinished(5000);
+    EXPECT_FALSE(server.readAllStandardError().contains("GET /"));
+}
+
 TEST_F(InetDialogTest, SlowServerTimesOutAndTheLoopGoesOn)
 {
     ScriptedServer server;
