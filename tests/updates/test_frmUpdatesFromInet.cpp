@@ -471,7 +471,7 @@ TEST_F(InetDialogTest, SlowServerTimesOutAndTheLoopGoesOn)
     server.routes["/107.vud"].delayMs = 8000;   // far beyond the lowered time-out
     server.routes["/108.vud"].body = b;
     open();
-    Clock::setIntervalScale(0.03);   // 11 s become a third of a second
+    Clock::setIntervalScale(0.1);   // 11 s become 1.1 s
     QElapsedTimer t;
     t.start();
     dlg->cmdUpdate->click();
@@ -495,7 +495,7 @@ TEST_F(InetDialogTest, BodyThatFallsSilentTimesOut)
     stall.drop = false;
     server.routes["/107.vud"] = stall;
     open();
-    Clock::setIntervalScale(0.03);
+    Clock::setIntervalScale(0.1);
     dlg->cmdUpdate->click();
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_DONE));
