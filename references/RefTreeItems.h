@@ -41,7 +41,8 @@ bool expand(QTreeWidgetItem *item, const Fetch &fetch);
 // The arguments the entry opens with (ReferenceQueries::OpenArgsFor on the program's
 // state, a stored PDF form through its stored file); nullopt when it opens nothing.
 std::optional<OpenArgs> openArgs(cDB &db, const QTreeWidgetItem *item);
-// Opens the entry through MainWindow::get()->docNavigate; false when nothing was opened.
+// Opens the entry through MainWindow::get()->docNavigate and activates the main window;
+// false when nothing was opened.
 bool open(cDB &db, const QTreeWidgetItem *item);
 
 // Centres a floating window over the main window (or the screen) when it has no place yet.

@@ -70,10 +70,7 @@ void frmChenDetails::buildControls()
     connect(tvwPrepratki, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { expand(item); });
     connect(tvwPrepratki, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { cmdOpen->setEnabled(item && item->parent()); });
-    connect(tvwPrepratki, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        if (item && item->childCount() == 0)
-            OpenNode(item);
-    });
+    connect(tvwPrepratki, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { OpenNode(item); });
     connect(cmdOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwPrepratki->currentItem()); });
     connect(cmdLeft, &QPushButton::clicked, this, [this] { page(-1); });
     connect(cmdRight, &QPushButton::clicked, this, [this] { page(1); });
@@ -200,7 +197,11 @@ bool frmChenDetails::OpenNode(QTreeWidgetItem *item)
     cDB *db = mainDb();
     if (!item || !item->parent() || !db)
         return false;
-    return RefTreeItems::open(*db, item);
+    // The document window takes the activation, and the window closes with it.
+    if (!RefTreeItems::open(*db, item))
+        return false;
+    unload();
+    return true;
 }
 
 void frmChenDetails::changeEvent(QEvent *event)

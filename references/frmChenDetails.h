@@ -4,7 +4,8 @@
 // across the act's versions, the text of the chosen one, and what refers to the article
 // (acts and other documents, 20 a page). Opened by the document window's article arrow
 // ("?chlendts=designation|element id|act id"): a new window for every click, sParams set,
-// then Tag, load(), showForm(). It unloads when it loses the activation, on Esc and Изход.
+// then Tag, load(), showForm(). It unloads when it loses the activation or opens an entry,
+// on Esc and Изход.
 
 #include <QString>
 

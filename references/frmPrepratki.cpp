@@ -91,7 +91,11 @@ bool frmPrepratki::OpenNode(QTreeWidgetItem *item)
     cDB *db = ModStaticOptions::GetOptions().DB();
     if (!item || !item->parent() || !db)
         return false;
-    return RefTreeItems::open(*db, item);
+    // The document window takes the activation: the window hides, kept for the next call.
+    if (!RefTreeItems::open(*db, item))
+        return false;
+    hide();
+    return true;
 }
 
 void frmPrepratki::changeEvent(QEvent *event)

@@ -4,8 +4,8 @@
 // articles it names and the other documents; a secondary window of its document window.
 //
 // Opened by LinksCommands::openReferencesFrom: dvi set, then Tag, load(), showForm().
-// The list is built once at load; the window hides when it loses the activation (the
-// opener shows it again unchanged) and unloads on Esc or Изход.
+// The list is built once at load; the window hides when it loses the activation and after
+// every opening (the opener shows it again unchanged) and unloads on Esc or Изход.
 
 #include <QString>
 

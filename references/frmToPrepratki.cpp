@@ -78,10 +78,7 @@ void frmToPrepratki::buildControls()
     tvwDocPrepratki->installEventFilter(this);
     for (QTreeWidget *tree : {tvwLawPrepratki, tvwDocPrepratki}) {
         connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { expand(item); });
-        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-            if (item && item->childCount() == 0)
-                OpenNode(item);
-        });
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { OpenNode(item); });
     }
     connect(tvwLawPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdLawOpen->setEnabled(true); });
     connect(tvwDocPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdDocOpen->setEnabled(true); });
@@ -202,7 +199,11 @@ bool frmToPrepratki::OpenNode(QTreeWidgetItem *item)
     cDB *db = mainDb();
     if (!item || !db)
         return false;
-    return RefTreeItems::open(*db, item);
+    // The document window takes the activation: the window hides, kept for the next call.
+    if (!RefTreeItems::open(*db, item))
+        return false;
+    hide();
+    return true;
 }
 
 bool frmToPrepratki::eventFilter(QObject *watched, QEvent *event)

@@ -7,8 +7,8 @@
 //
 // Opened by LinksCommands::openReferencesTo: dvi set, then Tag, load(), showForm().
 // Its place and size are kept under ToPrepratki_WidTH/HEIGHT/TOP/LEFT (twips); a stored
-// value that does not fit gives the design size. It hides when it loses the activation
-// and unloads on Esc or Изход.
+// value that does not fit gives the design size. It hides when it loses the activation or
+// opens an entry, and unloads on Esc or Изход.
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "LinksCommands.h"
@@ -391,6 +392,43 @@ TEST_F(ReferencesTest, ArticleDetailsOfABrokenLinkShowWhatTheyCan)
     EXPECT_EQ(w->designation(), QStringLiteral("Чл. 4'|а"));
     EXPECT_EQ(w->cboHistory->count(), 1);
     EXPECT_EQ(w->cboHistory->currentIndex(), 0);
+}
+
+TEST_F(ReferencesTest, OpeningAnEntryHandsTheWindowToItsDocument)
+{
+    // A double click opens what Open opens (an act too, not only a leaf); a root opens nothing
+    // and the window stays; after an opening the lists hide, kept as they were, and the
+    // article details close.
+    auto doubleClick = [this](QTreeWidget *tree, const QString &key) {
+        main.opened.clear();
+        QTreeWidgetItem *item = findItem(tree, key);
+        EXPECT_NE(item, nullptr) << key.toStdString();
+        emit tree->itemDoubleClicked(item, 0);
+        return main.opened.empty() ? OpenArgs{} : main.opened.back();
+    };
+    frmToPrepratki *to = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
+    ASSERT_NE(to, nullptr);
+    EXPECT_TRUE(to->isVisible());
+    EXPECT_EQ(doubleClick(to->tvwLawPrepratki, QStringLiteral("T6")), (OpenArgs{1015, "V1015", "1", "top", ""}));
+    EXPECT_FALSE(to->isVisible());
+    EXPECT_EQ(LinksCommands::openReferencesToFor(QStringLiteral("V1003")), to);
+    EXPECT_TRUE(to->isVisible());
+    EXPECT_NE(findItem(to->tvwLawPrepratki, QStringLiteral("T6")), nullptr);
+
+    frmPrepratki *from = LinksCommands::openReferencesFromFor(QStringLiteral("V1015"));
+    ASSERT_NE(from, nullptr);
+    EXPECT_EQ(doubleClick(from->tvwPrepratki, QStringLiteral("LAWS")), OpenArgs{});
+    EXPECT_TRUE(from->isVisible());
+    EXPECT_EQ(doubleClick(from->tvwPrepratki, QStringLiteral("T1")), (OpenArgs{1003, "V1003", "1", "top", ""}));
+    EXPECT_FALSE(from->isVisible());
+
+    QPointer<frmChenDetails> details_ = details(QStringLiteral("Чл. 2|10005|1"));
+    EXPECT_EQ(doubleClick(details_->tvwPrepratki, QStringLiteral("LAWS")), OpenArgs{});
+    flushWindows();
+    ASSERT_FALSE(details_.isNull());
+    EXPECT_EQ(doubleClick(details_->tvwPrepratki, QStringLiteral("T6")), (OpenArgs{1015, "V1015", "1", "top", ""}));
+    flushWindows();
+    EXPECT_TRUE(details_.isNull());
 }
 
 TEST(ArticleParams, StrictIds)
