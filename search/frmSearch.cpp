@@ -126,7 +126,6 @@ void frmSearch::buildControls()
     connect(cmdOR, &QPushButton::clicked, this, [this] { InsertOperator(SearchQuery::Operator::Or); });
     connect(cmdBEZ, &QPushButton::clicked, this, [this] { InsertOperator(SearchQuery::Operator::Without); });
     connect(Command1, &QPushButton::clicked, this, &frmSearch::Command1_Click);
-    connect(txtSearch, &QLineEdit::returnPressed, this, &frmSearch::Command1_Click);
     connect(cmdFrom, &QPushButton::clicked, this, &frmSearch::cmdFrom_Click);
     connect(cmdTo, &QPushButton::clicked, this, &frmSearch::cmdTo_Click);
     connect(chkFrom, &QCheckBox::toggled, this, [this] { updateLimitColour(chkFrom); });
@@ -331,6 +330,16 @@ void frmSearch::keyPressEvent(QKeyEvent *event)
             hide();
         return;
     }
+    // Enter anywhere in the window is the search button's, except on another button,
+    // which it presses. The query box, the boxes and the tree pass it on to here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        if (button && button != Command1 && isAncestorOf(button))
+            button->click();
+        else
+            Command1_Click();
+        return;
+    }
     VForm::keyPressEvent(event);
 }
 
@@ -383,6 +392,12 @@ void frmSearch::setDateLimit(int iStatus, const QString &sDate, const QString &s
 
 void frmSearch::setStatus(const QString &t)
 {
+    // The panel shows the search's texts only while this window is active; otherwise
+    // they wait for its next activation, and the main window's own text stays.
+    if (!m_active) {
+        sSearchStatus = t;
+        return;
+    }
     if (MainWindowApi *m = MainWindow::get())
         m->setPanelText(1, t);
 }

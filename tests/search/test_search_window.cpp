@@ -3,6 +3,7 @@
 // message, the date limits through the chooser, and stopping a search of 20,000 hits.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -118,6 +119,7 @@ protected:
     void TearDown() override
     {
         modMsgBox::setInterceptor(nullptr);
+        QApplication::setActiveWindow(nullptr);
         if (s) {
             s->bGoClose = true;
             s->unload();
@@ -133,8 +135,18 @@ protected:
             out.append(static_cast<frmResult *>(f));
         return out;
     }
+    // Makes w the active window (none for null), as a click of the user does.
+    void activate(QWidget *w)
+    {
+        if (w)
+            w->show();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+    }
     frmResult *search(const QString &query)
     {
+        // The user's click on the search button makes the search window active.
+        activate(s);
         s->txtSearch->setText(query);
         s->Command1_Click();
         return s->lastResult();
@@ -359,7 +371,7 @@ TEST_F(SearchWindowTest, NoTickedCategoryGivesItsMessage)
     EXPECT_EQ(search(S("облагане")), nullptr);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, text("TXT_SEARCH_NOSELCATS"));
-    EXPECT_TRUE(main.panelHistory.isEmpty()) << "no statement was prepared";
+    EXPECT_FALSE(main.panelHistory.contains(text("TXT_SEARCH_PREPAREQUERY"))) << "no statement was prepared";
     // Only leaves decide: a leaf of the electronic documents finds only its acts.
     QTreeWidgetItem *leaf = nullptr;
     for (QTreeWidgetItemIterator it(s->TreeView1); *it; ++it)
@@ -488,6 +500,46 @@ TEST_F(SearchWindowTest, DateLimitsComeFromTheChooser)
     EXPECT_NE(search(S("облагане")), nullptr);
     EXPECT_EQ(s->chkFrom->palette().color(QPalette::WindowText), QColor(0x80, 0x80, 0x80));
     delete c;
+}
+
+TEST_F(SearchWindowTest, EnterSearchesFromAnyPlaceOfTheWindowButAnotherButton)
+{
+    activate(s);
+    s->txtSearch->setText(S("облагане"));
+    int searches = 0;
+    for (QWidget *w : {static_cast<QWidget *>(s->txtSearch), static_cast<QWidget *>(s->chkTitlesOnly),
+                       static_cast<QWidget *>(s->TreeView1)}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(results().size(), ++searches) << "one search for Enter in " << w->objectName().toStdString();
+    }
+    // On an operator button Enter presses that button.
+    s->txtSearch->setText(S("данък"));
+    s->txtSearch->setCursorPosition(5);
+    s->cmdOR->setFocus();
+    QTest::keyClick(s->cmdOR, Qt::Key_Return);
+    EXPECT_EQ(s->txtSearch->text(), S("данък [ИЛИ] "));
+    EXPECT_EQ(results().size(), searches);
+}
+
+TEST_F(SearchWindowTest, StatusTextsShowOnlyWhileTheWindowIsActive)
+{
+    const QString own = S("Варникор – текст на главния прозорец");
+    main.panels[1] = own;
+    activate(s);
+    EXPECT_EQ(main.panels.value(1), QString()) << "no search yet";
+    // The user turns to another window while the search runs: the main window keeps
+    // its own text, and the search's texts wait for the search window.
+    whenSearching([] { QApplication::setActiveWindow(nullptr); });
+    s->txtSearch->setText(S("облагане"));
+    s->Command1_Click();
+    frmResult *r = s->lastResult();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(main.panels.value(1), own);
+    activate(s);
+    EXPECT_EQ(main.panels.value(1), text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount())));
+    activate(nullptr);
+    EXPECT_EQ(main.panels.value(1), own);
 }
 
 TEST(SearchTitle, TheTitleOfAnActByVersionId)
