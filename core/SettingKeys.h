@@ -144,7 +144,6 @@ inline constexpr char TXT_MAIN_TITLE[] = "TXT_MAIN_TITLE";
 inline constexpr char TXT_MAR[] = "TXT_MAR";
 inline constexpr char TXT_MDI_AR_NOINSTALLER[] = "TXT_MDI_AR_NOINSTALLER";
 inline constexpr char TXT_MDI_AR_USURE[] = "TXT_MDI_AR_USURE";
-inline constexpr char TXT_MDI_NOT_YET[] = "TXT_MDI_NOT_YET";
 inline constexpr char TXT_MDI_ERR_LOADING_PAGE[] = "TXT_MDI_ERR_LOADING_PAGE";
 inline constexpr char TXT_MDI_RUSUREQUIT[] = "TXT_MDI_RUSUREQUIT";
 inline constexpr char TXT_MDI_STATUSBAR_TITLE[] = "TXT_MDI_STATUSBAR_TITLE";

@@ -41,14 +41,6 @@ void reloadStartPage()
 
 } // namespace
 
-void notAvailable(const QString &command)
-{
-    QString text = Texts::Get(QString::fromLatin1(SettingKey::TXT_MDI_NOT_YET));
-    if (text.isEmpty())
-        text = QStringLiteral("Командата „%s“ все още не е налична в тази версия на програмата.");
-    modMsgBox::MessageBox(Texts::Replace(text, QStringLiteral("%s"), command), modMsgBox::vbInformation);
-}
-
 // --- File --------------------------------------------------------------------
 
 void fileUpdates(frmMDIForm &mdi)

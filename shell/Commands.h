@@ -12,9 +12,6 @@ class frmMDIForm;
 
 namespace Commands {
 
-// The message that a command is not available yet ("" caption: none named).
-void notAvailable(const QString &command);
-
 // File menu.
 void fileUpdates(frmMDIForm &mdi);            // 0: an update package from a file
 void internetUpdates(frmMDIForm &mdi);        // 1: updates from the update server

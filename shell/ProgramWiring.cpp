@@ -2,11 +2,9 @@
 
 #include "DeadlineReminder.h"
 #include "DocumentOpener.h"
-#include "HtmlView.h"
 #include "InfoLinkHandler.h"
 #include "frmMDIForm.h"
 #include "frmMain.h"
-#include "frmWBFind.h"
 
 namespace ProgramWiring {
 
@@ -15,11 +13,6 @@ void install()
     frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
     DocumentOpener::install();
     DeadlineReminder::install();
-    // Find in page, for every window that asks the main window for it: the one find window.
-    frmMDIForm::setFindWindow([](HtmlView *view) {
-        if (view)
-            frmWBFind::ShowFindInDocument(view->Document(), view->window());
-    });
     // Ctrl+F in the info window opens the one find window, as in a document.
     frmMain::setFindHook([](HtmlView *view) {
         if (frmMDIForm *mdi = frmMDIForm::instance())

@@ -25,6 +25,7 @@
 #include "frmSearch.h"
 #include "frmSplash.h"
 #include "frmVremeviProzorec.h"
+#include "frmWBFind.h"
 #include "Commands.h"
 #include "DocumentHooks.h"
 #include "SettingKeys.h"
@@ -42,7 +43,6 @@ QList<QPair<int, std::function<void(frmMDIForm *)>>> &loadHooks()
     return hooks;
 }
 std::function<bool()> g_deadlineCheck;
-std::function<void(HtmlView *)> g_findWindow;
 
 const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
 
@@ -499,19 +499,11 @@ int frmMDIForm::docNavigate(int32_t lid, const QString &sTag, const QString &sTy
     return open ? open(lid, sTag, sType, hash, sKeyword) : 0;
 }
 
-void frmMDIForm::setFindWindow(std::function<void(HtmlView *)> open)
-{
-    g_findWindow = std::move(open);
-}
-
 void frmMDIForm::showFindInDocument(HtmlView *view)
 {
-    if (!view)
-        return;
-    if (g_findWindow)
-        g_findWindow(view);
-    else
-        Commands::notAvailable(QStringLiteral("Търсене в текущия документ"));
+    // The one find window, on the page's own window.
+    if (view)
+        frmWBFind::ShowFindInDocument(view->Document(), view->window());
 }
 
 void frmMDIForm::closeSplash()

@@ -159,8 +159,6 @@ public:
                     const QString &sKeyword) override;
     void runCommand(Menu menu, int index) override;
     void showFindInDocument(HtmlView *view) override;
-    // Opens the find-in-page window on a page; set by the program at start-up.
-    static void setFindWindow(std::function<void(HtmlView *)> open);
     // Command enabling. setProfile: the document commands follow bDocument (false
     // while the active child is minimised), the Links commands also need an act
     // version (key "V"). setSluchaj: "Въведи случай" and "Затвори всички" are on when

@@ -6,7 +6,6 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_ABOUT_UPDATED','Актуална к�
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_AR_NOINSTALLER','Инсталацията на Acrobat Reader е програма за Windows и не се доставя за тази система. Инсталирайте програма за четене на PDF файлове от пакетите на системата.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_AR_USURE','Инсталирай Acrobat Reader 5CE? Програмата за инсталиране ще бъде стартирана.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_ERR_LOADING_PAGE','Страницата не може да бъде отворена.');
-INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_NOT_YET','Командата „%s“ все още не е налична в тази версия на програмата.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_RUSUREQUIT','Наистина ли искате да излезете от програмата?');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MDI_STATUSBAR_TITLE','Варникор – счетоводно-правна информационна система');
 INSERT INTO Settings(Key,Value) VALUES('TXT_MAIN_NAV','Документи от %1 до %2 (общо %3)');
