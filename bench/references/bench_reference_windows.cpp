@@ -1,7 +1,7 @@
 // The windows of the references folder on the large library named by VARNIKOR_LARGE_DB:
 // the two newest versions of its largest act compared in the comparison window, from
-// the click to the last row shown, against the engine alone on the same versions (both
-// timed in the same iterations); and the references to its most-referenced act, the
+// the click to the last row shown, against the engine alone on the same versions and
+// against QTextBrowser::setHtml of the finished page (all timed in the same iterations); and the references to its most-referenced act, the
 // window's load to its first page of both lists, against the two page statements alone.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -102,7 +103,12 @@ Large &large()
 
 struct CountingSink : ComparisonSink {
     long rows = 0;
-    void appendRow(const QString &) override { ++rows; }
+    QString page;
+    void appendRow(const QString &html) override
+    {
+        ++rows;
+        page += html;
+    }
 };
 
 void BM_ComparisonWindowVsEngine(benchmark::State &state)
@@ -112,8 +118,9 @@ void BM_ComparisonWindowVsEngine(benchmark::State &state)
         state.SkipWithError(l.why.toUtf8().constData());
         return;
     }
-    double window = 0, engine = 0;
+    double window = 0, engine = 0, qt = 0;
     long rows = 0;
+    QTextBrowser plain;
     for (auto _ : state) {
         auto *w = new frmDocVersionsComp();
         w->Rdvi = int32_t(l.newer);
@@ -127,6 +134,7 @@ void BM_ComparisonWindowVsEngine(benchmark::State &state)
         w->oWB->viewport()->repaint();
         const auto t1 = Clock::now();
         rows = w->rowCount();
+        const QSize pageSize = w->oWB->size();
         w->unload();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -137,14 +145,26 @@ void BM_ComparisonWindowVsEngine(benchmark::State &state)
         const auto t2 = Clock::now();
         vc.CompareVersions(l.older, l.newer, QString::number(l.act), sink);
         const auto t3 = Clock::now();
+        // Qt's own rendering of the finished page at the same size: what the rows cost to show.
+        plain.resize(pageSize);
+        plain.show();
+        plain.clear();
+        QCoreApplication::processEvents();
+        const auto t4 = Clock::now();
+        plain.setHtml(QStringLiteral("<html><body>") + sink.page + QStringLiteral("</body></html>"));
+        plain.viewport()->repaint();
+        const auto t5 = Clock::now();
         window += seconds(t0, t1);
         engine += seconds(t2, t3);
+        qt += seconds(t4, t5);
         state.SetIterationTime(seconds(t0, t1));
     }
     const double n = double(state.iterations());
     state.counters["window_ms"] = window * 1000 / n;
     state.counters["engine_ms"] = engine * 1000 / n;
+    state.counters["qt_page_ms"] = qt * 1000 / n;
     state.counters["window_over_engine"] = window / engine;
+    state.counters["window_over_qt_page"] = window / qt;
     state.counters["rows"] = double(rows);
     state.counters["elements"] = double(l.elements);
 }

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 
 #include "HtmlView.h"
 #include "LinksCommands.h"
@@ -165,6 +166,29 @@ TEST_F(ReferencesTest, StopKeepsTheRowsSoFar)
     EXPECT_FALSE(w->cmdStop->isEnabled());
     EXPECT_TRUE(w->cboLeft->isEnabled());
     EXPECT_TRUE(w->cboRight->isEnabled());
+}
+
+TEST_F(ReferencesTest, TheFirstRowShowsAtOnceAndEveryRowIsShownAtTheEnd)
+{
+    frmDocVersionsComp *w = fromLinksMenu();
+    ASSERT_NE(w, nullptr);
+    const QStringList rows = engineRows(db(), 1001, 1003, QStringLiteral("1"));
+    ASSERT_GT(rows.size(), 3);
+    auto shown = [](const QString &html) { return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed(); };
+    QString pageAtSecondRow, textAtSecondRow;
+    QObject::connect(w, &frmDocVersionsComp::rowAppended, w, [&](int n) {
+        if (n == 2) {
+            pageAtSecondRow = w->oWB->Document()->bodyInnerHTML();
+            textAtSecondRow = w->oWB->document()->toPlainText();
+        }
+    });
+    choose(w->cboLeft, 1001);
+    EXPECT_TRUE(pageAtSecondRow.startsWith(rows.first()));
+    EXPECT_TRUE(textAtSecondRow.contains(shown(rows.first()).section(u'\n', 0, 0)));
+    // The rows of the last batch are laid out on the page, not only kept in its text.
+    const QString page = w->oWB->document()->toPlainText();
+    EXPECT_TRUE(page.contains(shown(rows.last()).section(u'\n', -1)));
+    EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.join(QString()));
 }
 
 TEST_F(ReferencesTest, ClosingDuringTheWalkStopsItThenDeletesTheWindow)
