@@ -87,8 +87,11 @@ void frmResult::buildControls()
 bool frmResult::onLoad()
 {
     oFontDlg().SetToForm(this);
-    frmSearch *s = frmSearch::instance();
-    const QString query = s && s->txtSearch ? s->txtSearch->text() : QString();
+    QString query = sQuery;
+    if (query.isEmpty()) {
+        frmSearch *s = frmSearch::instance();
+        query = s && s->txtSearch ? s->txtSearch->text() : QString();
+    }
     setWindowTitle(SearchRun::replacePlaceholder(text(SettingKey::TXT_SEARCH_RESULT_TITLE), QStringLiteral("%s"), query));
     Command1->setText(text(SettingKey::TXT_SEARCH_RESULT_SHOWSRCH));
     cmdExit->setText(text(SettingKey::TXT_SEARCH_RESULT_CLOSE));

@@ -24,6 +24,9 @@ public:
     QPushButton *cmdOpen = nullptr;
     QPushButton *cmdExit = nullptr;
 
+    // The query searched, for the caption; set before load() (empty: the search box's text).
+    QString sQuery;
+
     SearchResultModel *model() const { return m_model; }
     // The rows of the list, fixed after the fill.
     void setHits(QVector<SearchHit> hits);

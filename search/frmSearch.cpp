@@ -569,6 +569,8 @@ void frmSearch::Command1_Click()
         return;
     }
     auto *result = new frmResult();
+    // The box may have been edited while the search ran.
+    result->sQuery = query;
     if (!result->load()) {
         finishSearch();
         return;

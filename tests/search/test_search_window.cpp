@@ -522,6 +522,14 @@ TEST_F(SearchWindowTest, EnterSearchesFromAnyPlaceOfTheWindowButAnotherButton)
     EXPECT_EQ(results().size(), searches);
 }
 
+TEST_F(SearchWindowTest, TheListIsNamedForTheQuerySearchedThoughTheBoxChangedMeanwhile)
+{
+    whenSearching([this] { s->txtSearch->setText(S("друга заявка")); });
+    frmResult *r = search(S("облагане"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), S("Резултати от търсенето на „облагане“"));
+}
+
 TEST_F(SearchWindowTest, StatusTextsShowOnlyWhileTheWindowIsActive)
 {
     const QString own = S("Варникор – текст на главния прозорец");
