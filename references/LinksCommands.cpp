@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "DocLookups.h"
+#include "DocumentOpener.h"
 #include "MainWindow.h"
 #include "ReferenceQueries.h"
 #include "VForm.h"
@@ -12,6 +13,7 @@
 #include "frmDocVersionsComp.h"
 #include "frmPrepratki.h"
 #include "frmToPrepratki.h"
+#include "modMsgBox.h"
 
 namespace LinksCommands {
 
@@ -33,13 +35,17 @@ W *findByVersion(const QString &className, int32_t dvi)
     return nullptr;
 }
 
-// Loads a new window (a failed load has unloaded it: null), then shows it with the focus.
+// Loads a new window (a failed load has unloaded it: null, and the user is told that the
+// version is not in the base), then shows it with the focus.
 template <class W>
 W *showLoaded(W *w, bool fresh)
 {
     QPointer<W> guard(w);
-    if (fresh && !w->load())
+    if (fresh && !w->load()) {
+        modMsgBox::MessageBox(DocumentOpener::NotFoundText(), modMsgBox::vbOKOnly | modMsgBox::vbExclamation,
+                              QStringLiteral("Грешка"));
         return nullptr;
+    }
     if (!guard)
         return nullptr;
     w->showForm(false);

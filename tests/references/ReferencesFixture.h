@@ -23,6 +23,7 @@
 #include "cDB.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
+#include "modMsgBox.h"
 
 class RecordingMainWindow : public MainWindowApi {
 public:
@@ -75,12 +76,17 @@ protected:
         VForm::setMainArea(area, area);
         main.mdi = area;
         MainWindow::set(&main);
+        modMsgBox::setInterceptor([this](const QString &text, int, const QString &) {
+            messages.append(text);
+            return int(modMsgBox::vbOK);
+        });
     }
     void TearDown() override
     {
         for (VForm *w : FormRegistry::snapshot())
             w->unload();
         flushWindows();
+        modMsgBox::setInterceptor(nullptr);
         MainWindow::set(nullptr);
         VForm::setMainArea(nullptr, nullptr);
         delete area;
@@ -125,6 +131,7 @@ protected:
     TestHome home{TestHome::Demo};
     QMdiArea *area = nullptr;
     RecordingMainWindow main;
+    QStringList messages;   // the message boxes shown, by their text
 };
 
 // The tree as "key text" lines, children indented by two blanks; placeholders as "…".

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "DocumentOpener.h"
 #include "LinksCommands.h"
 #include "QStringPrint.h"
 #include "SettingKeys.h"
@@ -123,9 +124,14 @@ TEST_F(ReferencesTest, FromAVersionWithoutReferencesOrThatIsGone)
     w->tvwPrepratki->setCurrentItem(w->tvwPrepratki->topLevelItem(0));
     EXPECT_FALSE(w->cmdOpen->isEnabled());
     EXPECT_FALSE(w->OpenNode(w->tvwPrepratki->topLevelItem(0)));
-    // A version that no longer exists, a document key: no window.
+    // A version that no longer exists: no window, and the user is told; a document key: no window.
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(LinksCommands::openReferencesFromFor(QStringLiteral("V999999")), nullptr);
+    EXPECT_EQ(messages, QStringList({DocumentOpener::NotFoundText()}));
+    EXPECT_EQ(LinksCommands::openReferencesToFor(QStringLiteral("V999999")), nullptr);
+    EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(LinksCommands::openReferencesFromFor(QStringLiteral("D101")), nullptr);
+    EXPECT_EQ(messages.size(), 2);
     flushWindows();
     EXPECT_EQ(FormRegistry::byClass(QStringLiteral("frmPrepratki")).size(), 1);
 }
@@ -429,6 +435,46 @@ TEST_F(ReferencesTest, OpeningAnEntryHandsTheWindowToItsDocument)
     EXPECT_EQ(doubleClick(details_->tvwPrepratki, QStringLiteral("T6")), (OpenArgs{1015, "V1015", "1", "top", ""}));
     flushWindows();
     EXPECT_TRUE(details_.isNull());
+}
+
+TEST_F(ReferencesTest, TheAsOfDateLimitsWhatRefersToTheActAndItsArticle)
+{
+    // Act 2's first version is of 10 May 2024, act 6's of 19 April 2024 (its second of 2026);
+    // the documents that refer to act 1 are dated from 2024 to 2026.
+    ProgramState::instance().setAsOfDate(QDate(2024, 4, 30));
+    frmToPrepratki *early = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(rootKeys(early->tvwLawPrepratki), QStringList({"T6"}));
+    QStringList docs = rootKeys(early->tvwDocPrepratki);
+    docs.sort();
+    EXPECT_EQ(docs, QStringList({"D301", "D304", "D313", "D328", "D337", "D340"}));
+    early->unload();
+    flushWindows();
+
+    ProgramState::instance().setAsOfDate(QDate(2025, 1, 1));
+    frmToPrepratki *w = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rootKeys(w->tvwLawPrepratki), QStringList({"T2", "T6"}));
+    EXPECT_EQ(w->tvwDocPrepratki->topLevelItemCount(), 10);
+    EXPECT_FALSE(w->cmdDocRight->isEnabled());
+    QTreeWidgetItem *act = findItem(w->tvwLawPrepratki, QStringLiteral("T6"));
+    act->setExpanded(true);
+    ASSERT_EQ(act->childCount(), 1);
+    EXPECT_EQ(RefTreeItems::key(act->child(0)), QStringLiteral("V1014"));
+
+    // Article 4 of act 1 as it was: only the text of version 1001, which is not the one shown
+    // (10029, of 1002 and 1003), so nothing is marked; the 2025 decision drops out.
+    frmChenDetails *d = details(QStringLiteral("Чл. 4|10029|1"));
+    EXPECT_EQ(items(d->cboHistory), QStringList({QStringLiteral("нов текст 14 от ") + displayDate(QStringLiteral("c1tg8"))}));
+    EXPECT_EQ(d->cboHistory->currentIndex(), -1);
+    EXPECT_TRUE(d->Text1->toPlainText().isEmpty());
+    QTreeWidgetItem *other = RefTreeItems::root(d->tvwPrepratki, QStringLiteral("OTHER"));
+    ASSERT_NE(other, nullptr);
+    QStringList referring;
+    for (int i = 0; i < other->childCount(); ++i)
+        referring << RefTreeItems::key(other->child(i));
+    referring.sort();
+    EXPECT_EQ(referring, QStringList({"D301", "D310", "D319", "D328", "D337"}));
 }
 
 TEST(ArticleParams, StrictIds)
