@@ -230,7 +230,8 @@ QString JoinList(const QString &separator, const QStringList &values, int lastIn
 CategoryRestriction BuildCategoryRestriction(cDB *db, const QList<int32_t> &categoryIds, int categoryCount)
 {
     CategoryRestriction r;
-    const int count = std::min<qsizetype>({categoryCount, categoryIds.size(), kMaxCategoryIds});
+    // Every ticked category counts, however many there are.
+    const int count = static_cast<int>(std::min<qsizetype>(categoryCount, categoryIds.size()));
     if (count <= 0) {
         r.ok = true;
         return r;

@@ -19,8 +19,6 @@ namespace SearchQuery {
 // The shortest term the window accepts, and the longest line its box takes.
 inline constexpr int kMinTermLength = 4;
 inline constexpr int kMaxQueryLength = 60;
-// The window collects at most this many category ids (indices 0 to 10000).
-inline constexpr int kMaxCategoryIds = 10001;
 
 // Message keys (texts in Settings) and the title that stands for the application title.
 inline constexpr const char *kMsgShortQuery = SettingKey::TXT_SEARCH_SHORTQUERY;

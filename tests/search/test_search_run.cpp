@@ -332,13 +332,14 @@ TEST(CategoryRestriction, UsesOnlyTheCountedIds)
     const CategoryRestriction all = BuildCategoryRestriction(&f.db, {2, 3}, 50);
     EXPECT_TRUE(all.ok);
     EXPECT_EQ(all.text, QStringLiteral(" IN ( '1','4','2' ) "));
-    // At most 10001 ids count: category 3 stands past them.
+    // Every id counts, past the 10,001 of a fixed table too: category 3 stands beyond them.
     QList<int32_t> many(12000, 1000);
     many[0] = 2;
     many[10500] = 3;
-    const CategoryRestriction capped = BuildCategoryRestriction(&f.db, many, static_cast<int>(many.size()));
-    EXPECT_TRUE(capped.ok);
-    EXPECT_EQ(capped.text, QStringLiteral(" IN ( '1','4' ) "));
+    const CategoryRestriction every = BuildCategoryRestriction(&f.db, many, static_cast<int>(many.size()));
+    EXPECT_TRUE(every.ok);
+    for (const char *doc : {"'1'", "'2'", "'4'"})
+        EXPECT_TRUE(every.text.contains(QLatin1String(doc))) << doc << " in " << every.text.toStdString();
 }
 
 TEST(SearchOnShippedDatabases, EveryShapeRunsOnTheEmptySchema)
