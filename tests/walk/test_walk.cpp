@@ -1,8 +1,8 @@
 // A lawyer's first day with the program, on the demo library: started in-process as
 // the program starts, driven through the main window's menus, toolbar buttons, keys and
 // the info window's links, with what each step must show checked on the windows and in
-// the databases. Under a real display, VARNIKOR_WALK_SHOTS=<folder> keeps a picture of
-// the main window after each step.
+// the databases. VARNIKOR_WALK_SHOTS=<folder> keeps a picture after each step (of the
+// screen on a real display: scripts/walk.sh runs it so on a virtual one).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -46,6 +47,7 @@
 #include "cDB.h"
 #include "frmAbrev.h"
 #include "frmCalendar.h"
+#include "frmChenDetails.h"
 #include "frmDVView.h"
 #include "frmDictionary.h"
 #include "frmDocSelect.h"
@@ -56,10 +58,14 @@
 #include "frmMDIForm.h"
 #include "frmMain.h"
 #include "frmPrepratki.h"
+#include "frmRemarks.h"
+#include "frmResult.h"
+#include "frmSaveAs.h"
 #include "frmSearch.h"
 #include "frmToPrepratki.h"
 #include "frmUpdatesFromFile.h"
 #include "frmVremeviProzorec.h"
+#include "frmWBFind.h"
 #include "mdCrypting.h"
 #include "modWinAPi.h"
 
@@ -418,6 +424,101 @@ public:
         expectQuiet("references");
     }
 
+
+    void anArticlesDetails()
+    {
+        ASSERT_TRUE(act);
+        activate(act);
+        // The arrow beside an article of the act's page.
+        const QRegularExpression arrow(QStringLiteral("href=\"(\\?chlendts=[^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+        const QString url = arrow.match(pageHtml(act->WebBrowser1)).captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        ASSERT_FALSE(url.isEmpty());
+        EXPECT_TRUE(act->followLink(url));
+        settle();
+        auto *details = only<frmChenDetails>("frmChenDetails");
+        ASSERT_NE(details, nullptr);
+        EXPECT_TRUE(details->designation().startsWith(QStringLiteral("Чл."))) << details->designation().toStdString();
+        EXPECT_GT(details->elementId(), 0);
+        EXPECT_GT(details->cboHistory->count(), 0);
+        EXPECT_FALSE(details->Text1->toPlainText().trimmed().isEmpty());
+        details->unload();
+        settle();
+        expectQuiet("article details");
+    }
+
+    void aNoteOnIt()
+    {
+        ASSERT_TRUE(act);
+        activate(act);
+        menu(Menu::Document, 9);
+        auto *notes = only<frmRemarks>("frmRemarks");
+        ASSERT_NE(notes, nullptr);
+        EXPECT_EQ(notes->documentWindow(), act.data());
+        notes->txt->setPlainText(QStringLiteral("Да се провери срокът по чл. 2."));
+        notes->Command1->click();
+        settle();
+        EXPECT_EQ(userValue(QStringLiteral("SELECT nt FROM dn WHERE dvi=1003 AND tp='1'")), QStringLiteral("Да се провери срокът по чл. 2."));
+        if (auto *n = only<frmRemarks>("frmRemarks"))
+            n->unload();
+        settle();
+        expectQuiet("note");
+    }
+
+    void saveAsEachFormat()
+    {
+        ASSERT_TRUE(act);
+        QStringList written;
+        for (const char *suffix : {"doc", "htm", "txt"}) {
+            const QString path = home().path(QStringLiteral("act.") + QString::fromLatin1(suffix));
+            frmSaveAs::setChooser([path](QWidget *, const QString &, const QString &) { return path; });
+            activate(act);
+            if (written.isEmpty())
+                button("Save");
+            else
+                menu(Menu::File, 4);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QByteArray bytes = f.readAll();
+            EXPECT_GT(bytes.size(), 100) << suffix;
+            written.append(path);
+        }
+        frmSaveAs::setChooser(nullptr);
+        // The text file reads as the act.
+        QFile text(written.last());
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("Чл. 1")));
+        EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmSaveAs")).isEmpty());
+        expectQuiet("save as");
+    }
+
+    void findInPage()
+    {
+        ASSERT_TRUE(act);
+        activate(act);
+        button("LocalSearch");
+        auto *find = only<frmWBFind>("frmWBFind");
+        ASSERT_NE(find, nullptr);
+        EXPECT_TRUE(find->isVisible());
+        find->txtFind->setText(QStringLiteral("предприятия"));
+        find->cmdFind_Click();
+        settle();
+        EXPECT_EQ(act->WebBrowser1->textCursor().selectedText().toLower(), QStringLiteral("предприятия"));
+        find->unload();
+        settle();
+        // From the menu and by its key too: the one find window each time.
+        activate(act);
+        menu(Menu::Document, 1);
+        ASSERT_NE(only<frmWBFind>("frmWBFind"), nullptr);
+        only<frmWBFind>("frmWBFind")->unload();
+        settle();
+        activate(act);
+        key(QKeySequence(QStringLiteral("Ctrl+F")));
+        ASSERT_NE(only<frmWBFind>("frmWBFind"), nullptr);
+        only<frmWBFind>("frmWBFind")->unload();
+        settle();
+        expectQuiet("find in page");
+    }
+
     void printPreviewAndPrint()
     {
         ASSERT_TRUE(act);
@@ -549,6 +650,42 @@ public:
         s->hide();
         menu(Menu::Document, 0);
         EXPECT_TRUE(s->isVisible());
+        // An empty search: its message, and no list.
+        const int lists = int(FormRegistry::byClass(QStringLiteral("frmResult")).size());
+        s->activateWindow();
+        QApplication::setActiveWindow(s);
+        settle();
+        s->txtSearch->clear();
+        s->Command1_Click();
+        settle();
+        EXPECT_EQ(takeMessages().size(), 1);
+        EXPECT_EQ(int(FormRegistry::byClass(QStringLiteral("frmResult")).size()), lists);
+        // A word in the texts: the act is among the hits, and opens with the word selected.
+        for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocument")))
+            if (f->Tag == QLatin1String("V1003"))
+                f->unload();
+        settle();
+        s->chkTitlesOnly->setChecked(false);
+        s->txtSearch->setText(QStringLiteral("облагане"));
+        s->Command1_Click();
+        ASSERT_TRUE(QTest::qWaitFor([s] { return !s->isSearching(); }, 20000));
+        settle();
+        frmResult *r = s->lastResult();
+        ASSERT_NE(r, nullptr);
+        int row = -1;
+        for (int i = 0; i < r->model()->rowCount(); ++i)
+            if (r->model()->hit(i)->key == QLatin1String("V1003"))
+                row = i;
+        ASSERT_GE(row, 0);
+        // A double click on the hit.
+        r->ListView1->setCurrentIndex(r->model()->index(row, 0));
+        r->ListView1_DblClick();
+        settle();
+        act = documentWindow(QStringLiteral("V1003"));
+        ASSERT_NE(act, nullptr);
+        EXPECT_EQ(act->WebBrowser1->textCursor().selectedText().toLower(), QStringLiteral("облагане"));
+        if (frmResult *last = s->lastResult())
+            last->unload();
         s->hide();
         settle();
         expectQuiet("search");
@@ -590,6 +727,16 @@ public:
         ASSERT_NE(then, nullptr);
         EXPECT_EQ(comboIds(then->cboVersion), QList<int>{1001});
         EXPECT_EQ(documentWindow(QStringLiteral("V1003")), nullptr);
+        // The search offers no "last versions only" while the date is set.
+        frmSearch *s = frmSearch::instance();
+        ASSERT_NE(s, nullptr);
+        s->show();
+        s->activateWindow();
+        QApplication::setActiveWindow(s);
+        settle();
+        EXPECT_FALSE(s->chkLastVer->isEnabled());
+        s->hide();
+        settle();
         // A decision published later does not open.
         infoLink(QStringLiteral("?loadtit=101tp=3#top"));
         EXPECT_EQ(documentWindow(QStringLiteral("D101")), nullptr);
@@ -940,9 +1087,11 @@ public:
         menu(Menu::Windows, 2);
         for (frmDocument *d : open)
             EXPECT_EQ(d->subWindow()->geometry().height(), area.height()) << "tiled vertically";
-        for (frmDocument *d : docs)
-            if (!open.contains(d))
+        for (frmDocument *d : docs) {
+            if (!open.contains(d)) {
                 EXPECT_TRUE(d->subWindow()->isMinimized());
+            }
+        }
         EXPECT_EQ(frmMain::instance()->subWindow()->geometry(), area);
         // The list of windows brings one forward.
         emit m->mnuWindows->aboutToShow();
@@ -1023,15 +1172,13 @@ public:
             for (QAction *a : m->menuOf(Menu(which))->actions()) {
                 if (a->isSeparator() || a->objectName().startsWith(QLatin1String("mnuWindowsList")) || !a->data().isValid())
                     continue;
-                if (kNotThereYet.contains(a->text()))
-                    continue;
                 EXPECT_TRUE(reachedItems.contains(itemKey(Menu(which), a->data().toInt()))) << "menu " << which << " item " << a->data().toInt() << " " << a->text().toStdString();
             }
         }
         for (QAction *a : m->Toolbar1->actions()) {
             if (a == m->toolbarSpacer)
                 break;
-            if (a->isSeparator() || kNotThereYet.contains(a->objectName()))
+            if (a->isSeparator())
                 continue;
             EXPECT_TRUE(reachedButtons.contains(a->objectName())) << "button " << a->objectName().toStdString();
         }
@@ -1044,11 +1191,6 @@ public:
 
     TestHome &home() { return h.home; }
 
-    // Commands whose windows are still to come.
-    const QStringList kNotThereYet = {
-        QStringLiteral("Запиши като..."), QStringLiteral("Търсене в текущия документ"),
-        QStringLiteral("Бележки към документа"), QStringLiteral("Save"), QStringLiteral("LocalSearch"),
-    };
 
     FakeDesktop desktop;
     ShellHome h;
@@ -1075,8 +1217,12 @@ TEST_F(Walk, AFirstDayWithTheProgram)
         {"another-version", &Walk::openAnotherVersion},
         {"comparison", &Walk::compareTheTwo},
         {"references", &Walk::referencesToIt},
+        {"article-details", &Walk::anArticlesDetails},
+        {"note", &Walk::aNoteOnIt},
+        {"save-as", &Walk::saveAsEachFormat},
         {"print", &Walk::printPreviewAndPrint},
         {"word", &Walk::openInWord},
+        {"find-in-page", &Walk::findInPage},
         {"personal-folder", &Walk::fileItInThePersonalFolder},
         {"search", &Walk::globalSearch},
         {"as-of-date", &Walk::setAnAsOfDate},
