@@ -169,6 +169,9 @@ void frmDateChooser::stCalendar1_DayClicked(int, int, int iDayPressed, bool *)
         m_target->setDateLimit(iStatus, DateChooser::limitText(iYear, iMonth, iDay),
                                DateChooser::captionText(iYear, iMonth, iDay));
     hide();
+    // The window that opened the chooser takes the activation back, as it gave it.
+    if (auto *owner = qobject_cast<QWidget *>(m_owner.data()); owner && owner->isVisible())
+        owner->window()->activateWindow();
 }
 
 bool frmDateChooser::event(QEvent *event)

@@ -474,7 +474,9 @@ TEST_F(SearchWindowTest, DateLimitsComeFromTheChooser)
     EXPECT_EQ(s->chkFrom->text(), S("31. 12. 2026"));
     EXPECT_FALSE(s->chkFrom->isChecked());
     s->sFromDate = S("2007-03-05");
+    activate(s);
     s->cmdFrom_Click();
+    QCoreApplication::processEvents();
     frmDateChooser *c = frmDateChooser::instance();
     ASSERT_TRUE(c->isVisible());
     EXPECT_EQ(c->iStatus, 1);
@@ -486,6 +488,8 @@ TEST_F(SearchWindowTest, DateLimitsComeFromTheChooser)
                       QPoint(int((cell % 7 + 0.5) * c->stCalendar1->cellWidth() / 15),
                              int((cell / 7 + 0.5) * c->stCalendar1->cellHeight() / 15)));
     EXPECT_FALSE(c->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), s.data()) << "the search window is active again";
     EXPECT_EQ(s->sFromDate, S("2007-03-09"));
     EXPECT_EQ(s->chkFrom->text(), S("9. 3. 2007"));
     EXPECT_TRUE(s->chkFrom->isChecked());
