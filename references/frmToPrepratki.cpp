@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kFrameTwips = 420;
+
 const PlacementKeys &placementKeys()
 {
     static const PlacementKeys keys{QString::fromLatin1(SettingKey::ToPrepratki_TOP),
@@ -235,7 +237,9 @@ void frmToPrepratki::layoutControls()
     if (isMinimized())
         return;
     auto px = [](int twips) { return Twips::toPixels(twips); };
-    const int w = width(), h = height();
+    // The layout's window height counts the caption and borders (420 twips) that Qt's
+    // height() leaves out: without them the lists would leave a band empty below Изход.
+    const int w = width(), h = height() + px(kFrameTwips);
     const int treeW = qMax(1, w - px(400));
     const int treeH = qMax(1, (h - 2 * cmdLawRight->height() - cmdExit->height() - 2 * lblFromLaw->height() - px(1240)) / 2);
     tvwLawPrepratki->resize(treeW, treeH);
