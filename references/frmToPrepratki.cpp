@@ -84,6 +84,18 @@ void frmToPrepratki::buildControls()
     }
     connect(tvwLawPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdLawOpen->setEnabled(true); });
     connect(tvwDocPrepratki, &QTreeWidget::itemClicked, this, [this] { cmdDocOpen->setEnabled(true); });
+    // Moving from one entry to another with the keys counts as a click; the first entry that
+    // the tree makes current as it takes the focus does not.
+    connect(tvwLawPrepratki, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
+                if (now && before)
+                    cmdLawOpen->setEnabled(true);
+            });
+    connect(tvwDocPrepratki, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
+                if (now && before)
+                    cmdDocOpen->setEnabled(true);
+            });
     connect(cmdLawOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwLawPrepratki->currentItem()); });
     connect(cmdDocOpen, &QPushButton::clicked, this, [this] { OpenNode(tvwDocPrepratki->currentItem()); });
     connect(cmdLawLeft, &QPushButton::clicked, this, [this] { page(1, -1); });

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "DocumentOpener.h"
 #include "LinksCommands.h"
@@ -225,6 +226,21 @@ TEST_F(ReferencesTest, ToAnActOpensEachEntryWithTheOpenersArguments)
     // The second page of documents: an opinion opens by its own type.
     w->cmdDocRight->click();
     EXPECT_EQ(openEntry(w, w->tvwDocPrepratki, main, QStringLiteral("D102")), (OpenArgs{102, "D102", "8", "top", ""}));
+}
+
+TEST_F(ReferencesTest, ToAnActEnablesOpenWhenTheKeysMoveToAnotherEntry)
+{
+    frmToPrepratki *w = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cmdLawOpen->isEnabled());
+    // The first current entry (as the tree takes the focus) enables nothing; a move does.
+    w->tvwLawPrepratki->setCurrentItem(findItem(w->tvwLawPrepratki, QStringLiteral("T2")));
+    EXPECT_FALSE(w->cmdLawOpen->isEnabled());
+    QTest::keyClick(w->tvwLawPrepratki, Qt::Key_Down);
+    EXPECT_EQ(RefTreeItems::key(w->tvwLawPrepratki->currentItem()), QStringLiteral("T6"));
+    EXPECT_TRUE(w->cmdLawOpen->isEnabled());
+    w->cmdLawOpen->click();
+    EXPECT_EQ(main.opened.size(), 1u);
 }
 
 TEST_F(ReferencesTest, FortyFiveReferringActsPageAsTwentyTwentyFive)
