@@ -142,6 +142,25 @@ TEST(Startup, MainWindowOnTheDemoLibrary)
     EXPECT_FALSE(m->cmdEvents->isVisible());
 }
 
+TEST(Startup, TheButtonsBesideTheToolbarShowTheirWholeTextInTheUsersSize)
+{
+    ShellHome h;
+    {
+        cDB db;
+        db.OpenDB(h.home.userDb());
+        db.ExecNonQuery(QStringLiteral("UPDATE Settings SET Value='12' WHERE Key='FontSize'"), false);
+    }
+    frmMDIForm::setDeadlineCheck([] { return true; });
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm::setDeadlineCheck(nullptr);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    for (QPushButton *b : {m->cmdNav[0], m->cmdNav[3], m->cmdEvents}) {
+        EXPECT_EQ(b->font().pointSize(), 12) << b->text().toStdString();
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+    }
+}
+
 TEST(Startup, DeadlinesShowTheButtonAndBlinkUntilSeenToday)
 {
     const struct {

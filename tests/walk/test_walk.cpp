@@ -421,6 +421,10 @@ public:
         }
         EXPECT_EQ(FormRegistry::byClass(QStringLiteral("frmDocVersionsComp")).size(), 1);
         EXPECT_EQ(FormRegistry::byClass(QStringLiteral("frmToPrepratki")).size(), 1);
+        for (const char *cls : {"frmDocVersionsComp", "frmToPrepratki", "frmPrepratki", "frmDocVersions"})
+            for (VForm *f : FormRegistry::byClass(QString::fromLatin1(cls)))
+                f->unload();
+        settle();
         expectQuiet("references");
     }
 
@@ -684,6 +688,11 @@ public:
         act = documentWindow(QStringLiteral("V1003"));
         ASSERT_NE(act, nullptr);
         EXPECT_EQ(act->WebBrowser1->textCursor().selectedText().toLower(), QStringLiteral("облагане"));
+        // The find window stands over it with the word, for the next hit.
+        auto *find = only<frmWBFind>("frmWBFind");
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(find->txtFind->text(), QStringLiteral("облагане"));
+        find->unload();
         if (frmResult *last = s->lastResult())
             last->unload();
         s->hide();
@@ -920,6 +929,8 @@ public:
         whenModalShown<QFontDialog>([&chosen](QFontDialog *d) {
             QFont f(QStringLiteral("DejaVu Serif"));
             f.setPointSize(14);
+            // The upright face by name: the dialog would otherwise take the first face it lists.
+            f.setStyleName(QStringLiteral("Book"));
             d->setCurrentFont(f);
             chosen = d->currentFont().family();
             d->accept();
@@ -929,6 +940,7 @@ public:
         EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::FontName)), chosen);
         EXPECT_EQ(userValue(QStringLiteral("SELECT Value FROM Settings WHERE Key='FontName'")), chosen);
         fontChosen = chosen;
+        EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::FontItalic)), QStringLiteral("0"));
         ASSERT_TRUE(act);
         EXPECT_EQ(act->font().family(), chosen);
         // Automatic updates: on and off again.
