@@ -100,7 +100,7 @@ void VForm::showForm(bool modal)
             const bool placed = testAttribute(Qt::WA_Moved);
             const QPoint at = pos();
             // The frame is sized before the area places it, so that the place fits the window.
-            m_sub = new QMdiSubWindow;
+            m_sub = new QMdiSubWindow(nullptr, m_frameFlags);
             m_sub->setWidget(this);
             m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
             if (own.isValid())

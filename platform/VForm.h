@@ -60,6 +60,8 @@ protected:
     // it then (work running in the event loop's yields keeps its window until it stops).
     void holdDeletion(bool hold);
     bool deletionPending() const { return m_deletePending; }
+    // The flags of the MDI frame (its buttons), before the window is first shown; none: Qt's own.
+    void setFrameFlags(Qt::WindowFlags flags) { m_frameFlags = flags; }
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -75,6 +77,7 @@ private:
     bool m_holdDelete = false;
     bool m_deletePending = false;
     QPointer<QMdiSubWindow> m_sub;
+    Qt::WindowFlags m_frameFlags;
 };
 
 // Every open window, in creation order.

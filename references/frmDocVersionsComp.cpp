@@ -119,7 +119,9 @@ frmDocVersionsComp::frmDocVersionsComp(QWidget *parent)
 void frmDocVersionsComp::buildControls()
 {
     setWindowTitle(QStringLiteral("Сравняване на редакции"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    // No minimise button on the frame.
+    setFrameFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(px(11655), px(7170));
     Label2 = new QLabel(QStringLiteral("Предишна редакция:"), this);
     Label2->move(px(120), px(165));

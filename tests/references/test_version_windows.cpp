@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocumentFragment>
@@ -108,6 +109,9 @@ TEST_F(ReferencesTest, ComparisonFromTheLinksMenuWaitsForThePreviousVersion)
     EXPECT_EQ(w->cboLeft->currentIndex(), -1);
     EXPECT_EQ(w->rowCount(), 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Сравняване на редакции – Закон за облагането на микропредприятията"));
+    ASSERT_NE(w->subWindow(), nullptr);
+    EXPECT_FALSE(w->subWindow()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(w->subWindow()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 
     // Choosing the previous version fills the page with the engine's rows.
     choose(w->cboLeft, 1001);
