@@ -371,8 +371,10 @@ bool frmMDIForm::Load()
     setWindowTitle(o.DBProperty(SettingKey::TXT_NAME));
     oFontDlg().SetToForm(this, QStringLiteral("SAfon"), true);
     // The buttons beside the toolbar keep their width unless the user's size needs more.
-    for (QPushButton *b : {cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], cmdEvents})
-        b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
+    for (QPushButton *b : {cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], cmdEvents}) {
+        const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * Twips::toPixels(45);
+        b->setFixedWidth(std::max(b->width(), needed));
+    }
 
     // Maximised; where no window manager maximises, it still covers the screen.
     if (QScreen *scr = screen())

@@ -9,6 +9,7 @@
 
 #include "ShellFixture.h"
 #include "SingleInstance.h"
+#include "Twips.h"
 #include "cDB.h"
 #include "frmMDIForm.h"
 #include "frmSplash.h"
@@ -159,6 +160,21 @@ TEST(Startup, TheButtonsBesideTheToolbarShowTheirWholeTextInTheUsersSize)
         EXPECT_EQ(b->font().pointSize(), 12) << b->text().toStdString();
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
     }
+}
+
+TEST(Startup, TheButtonsBesideTheToolbarKeepTheirWidthInASmallSize)
+{
+    ShellHome h;
+    {
+        cDB db;
+        db.OpenDB(h.home.userDb());
+        db.ExecNonQuery(QStringLiteral("UPDATE Settings SET Value='8' WHERE Key='FontSize'"), false);
+    }
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->cmdNav[0]->width(), Twips::toPixels(620));
+    EXPECT_EQ(m->cmdEvents->width(), Twips::toPixels(915));
 }
 
 TEST(Startup, DeadlinesShowTheButtonAndBlinkUntilSeenToday)

@@ -445,6 +445,7 @@ public:
         EXPECT_GT(details->elementId(), 0);
         EXPECT_GT(details->cboHistory->count(), 0);
         EXPECT_FALSE(details->Text1->toPlainText().trimmed().isEmpty());
+        shot(QStringLiteral("article-details-window"));
         details->unload();
         settle();
         expectQuiet("article details");
@@ -462,6 +463,7 @@ public:
         notes->Command1->click();
         settle();
         EXPECT_EQ(userValue(QStringLiteral("SELECT nt FROM dn WHERE dvi=1003 AND tp='1'")), QStringLiteral("Да се провери срокът по чл. 2."));
+        shot(QStringLiteral("note-window"));
         if (auto *n = only<frmRemarks>("frmRemarks"))
             n->unload();
         settle();
@@ -507,6 +509,7 @@ public:
         find->cmdFind_Click();
         settle();
         EXPECT_EQ(act->WebBrowser1->textCursor().selectedText().toLower(), QStringLiteral("предприятия"));
+        shot(QStringLiteral("find-window"));
         find->unload();
         settle();
         // From the menu and by its key too: the one find window each time.
@@ -621,6 +624,7 @@ public:
                   QStringLiteral("1"));
         ASSERT_EQ(folder->ListView1->count(), 1);
         EXPECT_TRUE(folder->ListView1->item(0)->text().contains(kActTitle)) << folder->ListView1->item(0)->text().toStdString();
+        shot(QStringLiteral("personal-folder-window"));
         folder->unload();
         settle();
         // A case of every open document, from the Extras menu.
@@ -692,6 +696,7 @@ public:
         auto *find = only<frmWBFind>("frmWBFind");
         ASSERT_NE(find, nullptr);
         EXPECT_EQ(find->txtFind->text(), QStringLiteral("облагане"));
+        shot(QStringLiteral("search-hit"));
         find->unload();
         if (frmResult *last = s->lastResult())
             last->unload();
@@ -800,6 +805,7 @@ public:
         EXPECT_FALSE(pageText(cal->WebBrowser1).trimmed().isEmpty());
         EXPECT_EQ(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::OPT_TMR_CHECK)),
                   QStringLiteral("20261231"));
+        shot(QStringLiteral("calendar-window"));
         cal->unload();
         settle();
         menu(Menu::Extras, 9);
@@ -820,6 +826,7 @@ public:
         settle();
         ASSERT_GT(abrev->List1->count(), 0);
         EXPECT_TRUE(abrev->List1->item(0)->text().contains(QStringLiteral("ЗОМП"))) << abrev->List1->item(0)->text().toStdString();
+        shot(QStringLiteral("abbreviations-window"));
         abrev->unload();
         settle();
         button("Abrev");
@@ -848,6 +855,7 @@ public:
         settle();
         EXPECT_FALSE(dict->Text1->toPlainText().trimmed().isEmpty())
             << dict->cboName->currentText().toStdString() << " / " << dict->cboLaw->currentText().toStdString();
+        shot(QStringLiteral("dictionary-window"));
         dict->unload();
         settle();
         menu(Menu::Extras, 11);
@@ -871,6 +879,7 @@ public:
         dv->cboDV_Click();
         settle();
         EXPECT_TRUE(pageText(dv->wbOfic).contains(kActTitle)) << pageText(dv->wbOfic).left(400).toStdString();
+        shot(QStringLiteral("state-gazette-window"));
         dv->unload();
         settle();
         menu(Menu::Extras, 2);
@@ -894,6 +903,7 @@ public:
         EXPECT_FALSE(news->isEmptyList());
         EXPECT_TRUE(anyContains(itemTexts(news->TreeView1), QStringLiteral("Съобщение за новите банкови сметки")))
             << itemTexts(news->TreeView1).join(QLatin1Char('|')).toStdString();
+        shot(QStringLiteral("new-documents-window"));
         news->unload();
         settle();
         menu(Menu::Extras, 0);
@@ -1128,9 +1138,17 @@ public:
 
     void exitAndStartAgain()
     {
-        // The act open once more, so that the window it was in comes back in its place.
+        // The act open once more, at exit.
         infoLink(QStringLiteral("?loadtit=1tp=1#top"));
         ASSERT_NE(documentWindow(QStringLiteral("V1003")), nullptr);
+        // The dictionary moved by the user, and closed.
+        menu(Menu::Extras, 11);
+        auto *dict = only<frmDictionary>("frmDictionary");
+        ASSERT_NE(dict, nullptr);
+        dict->move(dict->pos() + QPoint(37, 23));
+        const QPoint placed = dict->pos();
+        dict->unload();
+        settle();
         h.answer = modMsgBox::vbNo;
         key(QKeySequence(QStringLiteral("Ctrl+Q")));
         QStringList shown = takeMessages();
@@ -1154,6 +1172,15 @@ public:
         clsOptions &o = ModStaticOptions::GetOptions();
         EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::FontName)), fontChosen);
         EXPECT_FALSE(ProgramState::instance().bIsSetDate);
+        // The note written today.
+        EXPECT_EQ(userValue(QStringLiteral("SELECT nt FROM dn WHERE dvi=1003 AND tp='1'")), QStringLiteral("Да се провери срокът по чл. 2."));
+        // The dictionary where the user left it.
+        menu(Menu::Extras, 11);
+        dict = only<frmDictionary>("frmDictionary");
+        ASSERT_NE(dict, nullptr);
+        EXPECT_EQ(dict->pos(), placed);
+        dict->unload();
+        settle();
         // The folder made today with the act in it.
         menu(Menu::Extras, 4);
         frmLichnaPapka *folder = frmLichnaPapka::instance();
