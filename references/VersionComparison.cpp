@@ -107,7 +107,9 @@ QString cell(const Side &s)
     if (!s.cur)
         return QString();
     const Element &e = *s.cur;
-    const QString heading = e.tid.isEmpty()
+    // "top" marks the element that stands for the document's start: no designation to show.
+    const bool designated = !e.tid.isEmpty() && e.tid != QLatin1String("top");
+    const QString heading = !designated
                                 ? VersionComparison::EscapeHtml(e.tt)
                                 : VersionComparison::EscapeHtml(e.tid) + QLatin1Char(' ')
                                       + VersionComparison::EscapeHtml(e.tt);

@@ -85,20 +85,22 @@ Outcome compare(FixtureDb &f, qint64 left = 100, qint64 right = 200, const QStri
 TEST(CompareVersions, SharedElementsAreShownTwiceUnmarked)
 {
     Act act;
-    act.element(1, "", "Глава първа", "", "1")
+    // The element of the act's start has the designation "top", which is never shown.
+    act.element(9, "top", "", "Закон за опитите", "0")
+        .element(1, "", "Глава първа", "", "1")
         .element(2, "Чл. 1.", "", "Текст\nвтори ред, с запетая", "5")
         .element(3, "Чл. 2.", "Заглавие", "Последен", "5")
-        .version(100, {1, 2, 3})
-        .version(200, {1, 2, 3});
+        .version(100, {9, 1, 2, 3})
+        .version(200, {9, 1, 2, 3});
     FixtureDb f(act.sql);
     ASSERT_TRUE(f.ok) << f.db.LastDBError().toStdString();
     const Outcome r = compare(f);
     EXPECT_TRUE(r.result);
     EXPECT_EQ(r.sink.begins, 1);
     EXPECT_EQ(r.sink.ends, 1);
-    const QString e1 = shown("Глава първа", ""), e2 = shown("Чл. 1. ", "Текст<BR>втори ред, с запетая"),
-                  e3 = shown("Чл. 2. Заглавие", "Последен");
-    EXPECT_EQ(r.sink.rows, QStringList({row(e1, e1), row(e2, e2), row(e3, e3)}));
+    const QString top = shown("", "Закон за опитите"), e1 = shown("Глава първа", ""),
+                  e2 = shown("Чл. 1. ", "Текст<BR>втори ред, с запетая"), e3 = shown("Чл. 2. Заглавие", "Последен");
+    EXPECT_EQ(r.sink.rows, QStringList({row(top, top), row(e1, e1), row(e2, e2), row(e3, e3)}));
 }
 
 TEST(CompareVersions, ElementsOnOneSideAreShownAlone)
