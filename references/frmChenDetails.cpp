@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,7 +24,7 @@ cDB *mainDb()
 
 } // namespace
 
-frmChenDetails::frmChenDetails(QWidget *parent) : VForm(QStringLiteral("frmChenDetails"), VForm::Floating, parent)
+frmChenDetails::frmChenDetails(QWidget *parent) : ReferenceWindow(QStringLiteral("frmChenDetails"), WhenDeactivated::Unload, parent)
 {
     buildControls();
 }
@@ -202,31 +201,4 @@ bool frmChenDetails::OpenNode(QTreeWidgetItem *item)
         return false;
     unload();
     return true;
-}
-
-void frmChenDetails::changeEvent(QEvent *event)
-{
-    VForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        m_wasActive = true;
-    else if (m_wasActive && isVisible())
-        unload();
-}
-
-void frmChenDetails::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        unload();
-        return;
-    }
-    VForm::keyPressEvent(event);
-}
-
-void frmChenDetails::showEvent(QShowEvent *event)
-{
-    // Without a place of its own the window opens over the middle of the main window.
-    RefTreeItems::centreOnMain(this);
-    VForm::showEvent(event);
 }

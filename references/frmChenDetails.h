@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "ReferenceWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -20,7 +20,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class frmChenDetails : public VForm {
+class frmChenDetails : public ReferenceWindow {
     Q_OBJECT
 public:
     explicit frmChenDetails(QWidget *parent = nullptr);
@@ -51,9 +51,6 @@ public:
 
 protected:
     bool onLoad() override;
-    void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -71,5 +68,4 @@ private:
     int m_offset = 0;
     bool m_lawsExpanded = true;
     bool m_otherExpanded = true;
-    bool m_wasActive = false;
 };

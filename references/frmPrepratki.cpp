@@ -1,7 +1,6 @@
 #include "frmPrepratki.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -14,7 +13,7 @@
 #include "clsFontDialog.h"
 #include "clsOptions.h"
 
-frmPrepratki::frmPrepratki(QWidget *parent) : VForm(QStringLiteral("frmPrepratki"), VForm::Floating, parent)
+frmPrepratki::frmPrepratki(QWidget *parent) : ReferenceWindow(QStringLiteral("frmPrepratki"), WhenDeactivated::Hide, parent)
 {
     buildControls();
 }
@@ -96,31 +95,4 @@ bool frmPrepratki::OpenNode(QTreeWidgetItem *item)
         return false;
     hide();
     return true;
-}
-
-void frmPrepratki::changeEvent(QEvent *event)
-{
-    VForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        m_wasActive = true;
-    else if (m_wasActive && isVisible())
-        hide();
-}
-
-void frmPrepratki::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        unload();
-        return;
-    }
-    VForm::keyPressEvent(event);
-}
-
-void frmPrepratki::showEvent(QShowEvent *event)
-{
-    // Without a place of its own the window opens over the middle of the main window.
-    RefTreeItems::centreOnMain(this);
-    VForm::showEvent(event);
 }

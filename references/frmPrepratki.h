@@ -11,14 +11,14 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "ReferenceWindow.h"
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class frmPrepratki : public VForm {
+class frmPrepratki : public ReferenceWindow {
     Q_OBJECT
 public:
     explicit frmPrepratki(QWidget *parent = nullptr);
@@ -41,14 +41,9 @@ public:
 
 protected:
     bool onLoad() override;
-    void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
     void SetTexts(const QString &title, const QString &issue, const QString &date);
     void NodeClick(QTreeWidgetItem *item);
-
-    bool m_wasActive = false;
 };

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -37,7 +36,7 @@ cDB *mainDb()
 
 } // namespace
 
-frmToPrepratki::frmToPrepratki(QWidget *parent) : VForm(QStringLiteral("frmToPrepratki"), VForm::Floating, parent)
+frmToPrepratki::frmToPrepratki(QWidget *parent) : ReferenceWindow(QStringLiteral("frmToPrepratki"), WhenDeactivated::Hide, parent)
 {
     buildControls();
 }
@@ -267,31 +266,4 @@ void frmToPrepratki::layoutControls()
     cmdDocLeft->move(cmdDocLeft->x(), docButtons);
     cmdDocOpen->move(cmdLawOpen->x(), docButtons);
     cmdExit->move(cmdLawOpen->x(), docButtons + cmdDocOpen->height() + px(120));
-}
-
-void frmToPrepratki::changeEvent(QEvent *event)
-{
-    VForm::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        m_wasActive = true;
-    else if (m_wasActive && isVisible())
-        hide();
-}
-
-void frmToPrepratki::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        unload();
-        return;
-    }
-    VForm::keyPressEvent(event);
-}
-
-void frmToPrepratki::showEvent(QShowEvent *event)
-{
-    // Without a place of its own the window opens over the middle of the main window.
-    RefTreeItems::centreOnMain(this);
-    VForm::showEvent(event);
 }

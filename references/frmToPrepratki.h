@@ -14,14 +14,14 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "ReferenceWindow.h"
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class frmToPrepratki : public VForm {
+class frmToPrepratki : public ReferenceWindow {
     Q_OBJECT
 public:
     explicit frmToPrepratki(QWidget *parent = nullptr);
@@ -54,9 +54,6 @@ public:
 protected:
     bool onLoad() override;
     void onUnload() override;
-    void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -68,5 +65,4 @@ private:
 
     int m_lawOffset = 0;
     int m_docOffset = 0;
-    bool m_wasActive = false;
 };
