@@ -340,6 +340,15 @@ qint64 UpdateApplier::ReadStatement(QFile &file, qint64 fileLength, qint64 posit
     StatementScanner scan(text, start, mayBind, count, values);
     if (count < kChunkChars * 4)
         text.reserve(text.size() + count + 2);
+    const qint64 done = decodeInPieces(file, fileLength, position, count, [&scan](QStringView piece) { scan.add(piece); });
+    if (done < 0 || !scan.finish())
+        return -1;
+    return done;
+}
+
+qint64 UpdateApplier::decodeInPieces(QFile &file, qint64 fileLength, qint64 position, qint64 count,
+                                     const std::function<void(QStringView)> &take)
+{
     char bytes[kChunkChars];
     char16_t chars[kChunkChars];
     qint64 done = 0;
@@ -354,15 +363,13 @@ qint64 UpdateApplier::ReadStatement(QFile &file, qint64 fileLength, qint64 posit
                 return -1;   // a NUL would end the statement text inside the engine
             chars[i] = c;
         }
-        scan.add(QStringView(chars, got));
+        take(QStringView(chars, got));
         done += got;
         if (got == kChunkChars && done < count)
             report(position + done, fileLength, false);
         if (got < want)
             break;
     }
-    if (!scan.finish())
-        return -1;
     return done;
 }
 
@@ -399,28 +406,7 @@ qint64 UpdateApplier::ReadStatementText(QFile &file, qint64 fileLength, qint64 p
     }
     setKey(key);
     text.reserve(text.size() + count + 2);   // room for the terminator that follows
-    char bytes[kChunkChars];
-    char16_t chars[kChunkChars];
-    qint64 done = 0;
-    while (done < count) {
-        const qint64 want = std::min<qint64>(kChunkChars, count - done);
-        const qint64 got = file.read(bytes, want);
-        if (got <= 0)
-            break;
-        for (qint64 i = 0; i < got; ++i) {
-            const char16_t c = m_table[static_cast<unsigned char>(bytes[i])];
-            if (c == 0)
-                return -1;   // a NUL would end the statement text inside the engine
-            chars[i] = c;
-        }
-        text.append(QStringView(chars, got));
-        done += got;
-        if (got == kChunkChars && done < count)
-            report(position + done, fileLength, false);
-        if (got < want)
-            break;
-    }
-    return done;
+    return decodeInPieces(file, fileLength, position, count, [&text](QStringView piece) { text.append(piece); });
 }
 
 bool UpdateApplier::RecordUpdate(const QString &line2)

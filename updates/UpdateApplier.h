@@ -85,6 +85,10 @@ private:
     // read, or -1 for a NUL or a statement that ends inside a literal or comment.
     qint64 ReadStatement(QFile &file, qint64 fileLength, qint64 position, qint64 count, QString &text, qsizetype start,
                          bool mayBind, QList<QByteArray> &values);
+    // Reads count bytes at the file's position through the scrambling table and hands
+    // them on in pieces, reporting progress; the number read, or -1 for a NUL.
+    qint64 decodeInPieces(QFile &file, qint64 fileLength, qint64 position, qint64 count,
+                          const std::function<void(QStringView)> &take);
 
     cDB &m_db;
     Host m_host;
