@@ -486,6 +486,13 @@ public:
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
             const QByteArray bytes = f.readAll();
             EXPECT_GT(bytes.size(), 100) << suffix;
+            // Word gets RTF, HTML a page without the program's links, text the plain text.
+            if (QByteArray(suffix) == "doc")
+                EXPECT_TRUE(bytes.startsWith("{\\rtf")) << bytes.left(40).toStdString();
+            else if (QByteArray(suffix) == "htm")
+                EXPECT_TRUE(bytes.contains("<") && !bytes.contains("chlendts")) << suffix;
+            else
+                EXPECT_FALSE(bytes.contains("<")) << suffix;
             written.append(path);
         }
         frmSaveAs::setChooser(nullptr);
@@ -754,7 +761,7 @@ public:
         // A decision published later does not open.
         infoLink(QStringLiteral("?loadtit=101tp=3#top"));
         EXPECT_EQ(documentWindow(QStringLiteral("D101")), nullptr);
-        takeMessages();
+        EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("Документът не е в сила към избраната дата.")});
         act = then;
         expectQuiet("as-of date");
     }
