@@ -392,6 +392,15 @@ public:
         EXPECT_EQ(comp->Rdvi, 1003);
         EXPECT_EQ(comp->Tag, QStringLiteral("V1003"));
         EXPECT_EQ(comp->cboRight->currentData().toInt(), 1003);
+        // The first version chosen on the left: the page shows what was added and removed.
+        comp->cboLeft->setCurrentIndex(comp->cboLeft->findData(QVariant::fromValue<qlonglong>(1001)));
+        ASSERT_GE(comp->cboLeft->currentIndex(), 0);
+        emit comp->cboLeft->activated(comp->cboLeft->currentIndex());
+        ASSERT_TRUE(QTest::qWaitFor([comp] { return !comp->bInProgress; }, 20000));
+        settle();
+        const QString rows = pageHtml(comp->oWB);
+        EXPECT_TRUE(rows.contains(QStringLiteral("#CC0000")) && rows.contains(QStringLiteral("#00CC00"))) << rows.left(400).toStdString();
+        shot(QStringLiteral("comparison-window"));
         expectQuiet("comparison");
     }
 
