@@ -225,6 +225,9 @@ public:
                 if (a->shortcut() == keys && a->data().isValid())
                     reachedItems.insert(itemKey(Menu(which), a->data().toInt()));
         QTest::keySequence(m, keys);
+        // The platform keeps the modifiers of the last key event: let go of them, or the next
+        // click in the walk would count as one with Ctrl held.
+        QTest::keyRelease(m, Qt::Key_Control);
         settle();
     }
 
@@ -701,9 +704,10 @@ public:
             if (r->model()->hit(i)->key == QLatin1String("V1003"))
                 row = i;
         ASSERT_GE(row, 0);
-        // A double click on the hit.
+        // The hit clicked in the list, then Open.
         r->ListView1->setCurrentIndex(r->model()->index(row, 0));
-        r->ListView1_DblClick();
+        ASSERT_EQ(r->selectedHits().size(), 1);
+        r->cmdOpen->click();
         settle();
         act = documentWindow(QStringLiteral("V1003"));
         ASSERT_NE(act, nullptr);
