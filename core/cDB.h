@@ -42,6 +42,8 @@ public:
 
     bool ReadOnly() const { return m_readOnly; }
     QString LastDBError() const { return m_lastError; }
+    // The last failure was another connection holding the file locked.
+    bool LastErrorWasLock() const { return m_lastError.contains(QLatin1String("database is locked")); }
 
     void CloseDB();
     void OpenDB(const QString &FileName);

@@ -26,7 +26,9 @@ cDB *clsOptions::DB()
     }
     mvarDB->OpenDB(path);
     if (mvarDB->DB_Handle == 0)
-        m_dbOpenError = QStringLiteral("Основната база данни не може да бъде отворена: ") + path;
+        m_dbOpenError = (mvarDB->LastErrorWasLock() ? QStringLiteral("Основната база данни е заключена от друга програма: ")
+                                                    : QStringLiteral("Основната база данни не може да бъде отворена: "))
+                        + path;
     return mvarDB.get();
 }
 
@@ -51,6 +53,12 @@ cDB *clsOptions::UserDB()
     mvarUserDB->OpenDB(path);
     EnsureDefaultSettings();
     return mvarUserDB.get();
+}
+
+bool clsOptions::UserDBReadable()
+{
+    cDB *db = UserDB();
+    return db && db->DB_Handle != 0 && db->ExecQuery(QStringLiteral("SELECT Key FROM Settings LIMIT 1"), false) != nullptr;
 }
 
 const QList<QPair<QString, QString>> &clsOptions::DefaultSettings()

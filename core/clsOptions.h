@@ -29,6 +29,8 @@ public:
     // that finds the file (missing default settings are added then); null while the
     // file does not exist.
     cDB *UserDB();
+    // The user database is open and its Settings can be read.
+    bool UserDBReadable();
 
     // The path DB() opens; set by the start-up before the first DB() call.
     QString sDBPath;

@@ -299,18 +299,16 @@ bool frmMDIForm::Load()
     clsOptions &o = ModStaticOptions::GetOptions();
     const QString startup = QString::fromUtf8(kStartupText);
     cDB *userDb = o.UserDB();
-    const bool userOk = userDb && userDb->DB_Handle != 0
-                        && userDb->ExecQuery(QStringLiteral("SELECT Key FROM Settings LIMIT 1"), false) != nullptr;
-    if (!userOk) {
+    if (!o.UserDBReadable()) {
         const QString userPath = clsOptions::UserDBPath();
         if (userDb)
             qDebug().noquote() << "user database:" << userDb->LastDBError();
-        criticalError(QStringLiteral("Критична грешка 7"),
-                      startup + QStringLiteral("\r\n")
-                          + (QFileInfo::exists(userPath)
-                                 ? QStringLiteral("Потребителската база данни е повредена или не може да бъде прочетена: ")
-                                 : QStringLiteral("Липсва файлът на потребителската база данни: "))
-                          + userPath);
+        const QString why = !QFileInfo::exists(userPath)       ? QStringLiteral("Липсва файлът на потребителската база данни: ")
+                            : QFileInfo(userPath).size() == 0 ? QStringLiteral("Файлът на потребителската база данни е празен: ")
+                            : userDb && userDb->LastErrorWasLock()
+                                ? QStringLiteral("Потребителската база данни е заключена от друга програма: ")
+                                : QStringLiteral("Потребителската база данни е повредена или не може да бъде прочетена: ");
+        criticalError(QStringLiteral("Критична грешка 7"), startup + QStringLiteral("\r\n") + why + userPath);
         return false;
     }
     cDB *mainDb = o.DB();
@@ -329,8 +327,9 @@ bool frmMDIForm::Load()
         const bool empty = QFileInfo(mainPath).size() == 0;
         criticalError(QStringLiteral("Критична грешка"),
                       startup + QStringLiteral("\r\n")
-                          + (empty ? QStringLiteral("Файлът на основната база данни е празен: ")
-                                   : QStringLiteral("Основната база данни е повредена или не може да бъде прочетена: "))
+                          + (empty                            ? QStringLiteral("Файлът на основната база данни е празен: ")
+                             : mainDb->LastErrorWasLock() ? QStringLiteral("Основната база данни е заключена от друга програма: ")
+                                                          : QStringLiteral("Основната база данни е повредена или не може да бъде прочетена: "))
                           + mainPath);
         return false;
     }

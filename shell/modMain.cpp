@@ -78,8 +78,10 @@ StartResult Main(SingleInstance *instance)
     if (!data.notice.isEmpty())
         modMsgBox::MessageBox(data.notice, modMsgBox::vbInformation | modMsgBox::vbOKOnly, QStringLiteral("Варникор"));
 
-    // The user font: the first read of Settings opens the user database.
-    modFunctions::LoadFontOptions();
+    // The user font, from a user database that can be read; one that cannot is the main
+    // window's critical error, and nothing is written to it before.
+    if (ModStaticOptions::GetOptions().UserDBReadable())
+        modFunctions::LoadFontOptions();
     modMsgBox::setFontHook([](QWidget *form) { oFontDlg().SetToForm(form, QStringLiteral("SAFon")); });
     processEvents();
 

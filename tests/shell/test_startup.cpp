@@ -61,17 +61,30 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
 {
     const struct {
         const char *what;
-        bool removeMain, breakMain, breakUser, emptyIssues, emptyMain;
+        bool removeMain, breakMain, breakUser, emptyIssues, emptyMain, emptyUser, lockMain, lockUser;
         const char *title, *textPart;
     } cases[] = {
-        {"damaged user database", false, false, true, false, false, "Критична грешка 7", "повредена"},
-        {"missing main database", true, false, false, false, false, "Критична грешка", "Липсва файлът на основната база данни"},
-        {"damaged main database", false, true, false, false, false, "Критична грешка", "не може да бъде отворена"},
-        {"main database of 0 bytes", false, false, false, false, true, "Критична грешка", "е празен"},
-        {"no State Gazette issue", false, false, false, true, false, "Критична грешка", "Грешка # 9"},
+        {"damaged user database", false, false, true, false, false, false, false, false, "Критична грешка 7", "повредена"},
+        {"missing main database", true, false, false, false, false, false, false, false, "Критична грешка", "Липсва файлът на основната база данни"},
+        {"damaged main database", false, true, false, false, false, false, false, false, "Критична грешка", "не може да бъде отворена"},
+        {"main database of 0 bytes", false, false, false, false, true, false, false, false, "Критична грешка", "е празен"},
+        {"no State Gazette issue", false, false, false, true, false, false, false, false, "Критична грешка", "Грешка # 9"},
+        // One message only: no notice of a setting that could not be written comes first.
+        {"user database of 0 bytes", false, false, false, false, false, true, false, false, "Критична грешка 7", "е празен"},
+        {"main database locked by another program", false, false, false, false, false, false, true, false, "Критична грешка", "заключена от друга програма"},
+        {"user database locked by another program", false, false, false, false, false, false, false, true, "Критична грешка 7", "заключена от друга програма"},
     };
     for (const auto &c : cases) {
         ShellHome h;
+        if (c.emptyUser) {
+            QFile f(h.home.userDb());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        cDB holder;
+        if (c.lockMain || c.lockUser) {
+            holder.OpenDB(c.lockMain ? h.home.mainDb() : h.home.userDb());
+            ASSERT_TRUE(holder.ExecNonQuery(QStringLiteral("BEGIN EXCLUSIVE"), false)) << c.what;
+        }
         if (c.removeMain)
             QFile::remove(h.home.mainDb());
         if (c.breakMain)
@@ -94,16 +107,18 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
         const QString &text = h.messages[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.textPart))) << c.what << ": " << text.toStdString();
         // A sentence with the file's path; no statement nor the engine's English.
-        EXPECT_TRUE(text.contains(c.breakUser ? h.home.userDb() : h.home.mainDb())) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(c.breakUser || c.emptyUser || c.lockUser ? h.home.userDb() : h.home.mainDb())) << c.what << ": " << text.toStdString();
         for (const char *raw : {"SELECT", "no such table", "file is not a database", "DatabaseOpen"})
             EXPECT_FALSE(text.contains(QLatin1String(raw), Qt::CaseInsensitive)) << c.what << ": " << text.toStdString();
         EXPECT_EQ(modMain::mainWindow(), nullptr) << c.what;
         if (c.removeMain) {
             EXPECT_FALSE(QFileInfo::exists(h.home.mainDb()));
         }
-        if (c.breakUser) {
+        if (c.breakUser || c.emptyUser || c.lockUser) {
             EXPECT_EQ(testing_home::readText(h.home.userDb()).toUtf8(), userBefore);
         }
+        if (c.lockMain || c.lockUser)
+            holder.ExecNonQuery(QStringLiteral("ROLLBACK"), false);
     }
 }
 
