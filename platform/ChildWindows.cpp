@@ -136,6 +136,10 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
         if (m_area)
             for (QMdiSubWindow *w : m_area->subWindowList())
                 w->installEventFilter(this);
+        // Minimising the active window hands the activation to another icon; the info window
+        // keeps it, so that the keys typed next reach it.
+        if (m_area && m_area->activeSubWindow() != sub && !sub->isMinimized())
+            m_area->setActiveSubWindow(sub);
         sub->lower();
         keepInfoAtBottom();
     } else {

@@ -82,3 +82,28 @@ TEST(InfoWindowOrder, BeforeItsSecondActivationTheInfoWindowMayLieOnTop)
         QCoreApplication::processEvents();
     EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), info->subWindow());
 }
+
+TEST(InfoWindowOrder, TheActivatedInfoWindowStaysActiveOverTheMinimisedDocuments)
+{
+    ShellHome home;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    QPointer<Win> info = open("frmMain", "");
+    m->frmMain = info.data();
+    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
+        if (info && w == info->subWindow())
+            m->setMainToBottom(true);
+    });
+    QPointer<Win> doc1 = open("frmDocument", "V1");
+    QPointer<Win> doc2 = open("frmDocument", "V2");
+    m->mdiArea->setActiveSubWindow(doc2->subWindow());
+    QCoreApplication::processEvents();
+    m->mdiArea->setActiveSubWindow(info->subWindow());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(doc2->subWindow()->isMinimized());
+    // Minimising the others must not hand the activation (and the keys typed next) to an icon.
+    EXPECT_EQ(m->mdiArea->activeSubWindow(), info->subWindow());
+    EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).first(), info->subWindow());
+}
