@@ -106,6 +106,9 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A closed window hands the activation back to the one used before it (not to the first
+    // window opened, the info window, which would send the others to icons).
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea);
     VForm::setMainArea(mdiArea, this);
     m_children = new ChildWindows(mdiArea, [this] { return frmMain.data(); }, this);

@@ -107,3 +107,32 @@ TEST(InfoWindowOrder, TheActivatedInfoWindowStaysActiveOverTheMinimisedDocuments
     EXPECT_EQ(m->mdiArea->activeSubWindow(), info->subWindow());
     EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).first(), info->subWindow());
 }
+
+TEST(InfoWindowOrder, ClosingAWindowActivatesTheOneUsedBeforeItNotTheInfoWindow)
+{
+    ShellHome home;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    QPointer<Win> info = open("frmMain", "");
+    m->frmMain = info.data();
+    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
+        if (info && w == info->subWindow())
+            m->setMainToBottom(true);
+    });
+    QPointer<Win> doc = open("frmDocument", "V1");
+    m->mdiArea->setActiveSubWindow(doc->subWindow());
+    QCoreApplication::processEvents();
+    QPointer<Win> compare = open("frmDocVersionsComp", "V1");
+    m->mdiArea->setActiveSubWindow(compare->subWindow());
+    QCoreApplication::processEvents();
+    compare->unload();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The document the comparison was opened from comes back, and is not sent to an icon.
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->subWindow()->isMinimized());
+    EXPECT_EQ(m->mdiArea->activeSubWindow(), doc->subWindow());
+}
