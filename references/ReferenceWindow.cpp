@@ -1,7 +1,9 @@
 #include "ReferenceWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "RefTreeItems.h"
 
@@ -31,7 +33,29 @@ void ReferenceWindow::keyPressEvent(QKeyEvent *event)
         unload();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter presses the button that has the focus, else the default button (Open).
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (focused && isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+        for (QPushButton *b : findChildren<QPushButton *>())
+            if (b->isDefault() && b->isVisible()) {
+                if (b->isEnabled())
+                    b->click();
+                return;
+            }
+    }
     VForm::keyPressEvent(event);
+}
+
+void ReferenceWindow::focusInEvent(QFocusEvent *event)
+{
+    VForm::focusInEvent(event);
+    // The window itself takes no keys: its first control does (the list, for the arrows and Enter).
+    if (QApplication::focusWidget() == this)
+        focusNextChild();
 }
 
 void ReferenceWindow::showEvent(QShowEvent *event)

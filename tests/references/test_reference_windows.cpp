@@ -534,3 +534,34 @@ TEST(ArticleHistory, StatusTexts)
 }
 
 } // namespace
+
+TEST_F(ReferencesTest, TheReferenceWindowsOpenWithTheFocusInTheirList)
+{
+    // The keys go to the list from the start: the arrows move in it, Enter opens.
+    frmPrepratki *from = LinksCommands::openReferencesFromFor(QStringLiteral("V1015"));
+    ASSERT_NE(from, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(from->focusWidget(), from->tvwPrepratki);
+    frmToPrepratki *to = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
+    ASSERT_NE(to, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(to->focusWidget(), to->tvwLawPrepratki);
+}
+
+TEST_F(ReferencesTest, EnterInTheListOpensTheChosenEntry)
+{
+    frmPrepratki *from = LinksCommands::openReferencesFromFor(QStringLiteral("V1015"));
+    ASSERT_NE(from, nullptr);
+    QTreeWidgetItem *root = findItem(from->tvwPrepratki, QStringLiteral("LAWS"));
+    ASSERT_NE(root, nullptr);
+    // On a root Open stays disabled and Enter opens nothing.
+    from->tvwPrepratki->setCurrentItem(root);
+    main.opened.clear();
+    QTest::keyClick(from->tvwPrepratki, Qt::Key_Return);
+    EXPECT_TRUE(main.opened.empty());
+    from->tvwPrepratki->setCurrentItem(findItem(from->tvwPrepratki, QStringLiteral("T1")));
+    ASSERT_TRUE(from->cmdOpen->isEnabled());
+    QTest::keyClick(from->tvwPrepratki, Qt::Key_Return);
+    ASSERT_EQ(main.opened.size(), 1u);
+    EXPECT_EQ(main.opened.back(), (OpenArgs{1003, "V1003", "1", "top", ""}));
+}
