@@ -1,13 +1,19 @@
 #include "clsFontDialog.h"
 
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "Decl.h"
 #include "SettingKeys.h"
@@ -168,12 +174,69 @@ void clsFontDialog::CreateLogFont(bool)
     m_logFont = f;
 }
 
+namespace {
+
+// In the font dialog's list of styles, the one nearest to want's slant and weight.
+void pickNearestStyle(QFontDialog &dlg, const QFont &want)
+{
+    const QString family = dlg.currentFont().family();
+    const QStringList styles = QFontDatabase::styles(family);
+    for (QListView *list : dlg.findChildren<QListView *>()) {
+        QAbstractItemModel *model = list->model();
+        if (!model || model->rowCount() != styles.size() || styles.isEmpty()
+            || model->index(0, 0).data().toString() != styles.first())
+            continue;
+        int best = -1;
+        int bestScore = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString style = model->index(row, 0).data().toString();
+            const QFont f = QFontDatabase::font(family, style, 10);
+            const bool slanted = f.style() != QFont::StyleNormal;
+            // The database seldom knows a style's width: its name tells.
+            static const QRegularExpression kWidth(QStringLiteral("condensed|narrow|compressed|expanded|extended"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const bool narrow = (f.stretch() != 0 && f.stretch() != QFont::Unstretched) || style.contains(kWidth);
+            const int score = (slanted != want.italic() ? 10000 : 0) + (narrow ? 1000 : 0)
+                              + std::abs(int(f.weight()) - int(want.weight()));
+            if (best < 0 || score < bestScore) {
+                best = row;
+                bestScore = score;
+            }
+        }
+        if (best >= 0 && list->currentIndex().row() != best)
+            list->setCurrentIndex(model->index(best, 0));
+        return;
+    }
+}
+
+} // namespace
+
 bool clsFontDialog::Show(QWidget *owner)
 {
     Decl::WriteDebugLog(QStringLiteral("clsFontDialog.Show"));
     QFontDialog dlg(m_font, owner);
     dlg.setOption(QFontDialog::DontUseNativeDialog, true);
     dlg.setWindowTitle(QStringLiteral("Шрифт"));
+    // The dialog takes a family's first style when none is named as the one asked for
+    // (our "Нормален" is no font's style name), and for many families that one is italic:
+    // at the start and at each change of family the style nearest in slant and weight to
+    // the font chosen so far is taken instead.
+    auto wanted = std::make_shared<QFont>(m_font);
+    pickNearestStyle(dlg, *wanted);
+    *wanted = dlg.currentFont();
+    QObject::connect(&dlg, &QFontDialog::currentFontChanged, &dlg, [&dlg, wanted](const QFont &f) {
+        if (f.family() == wanted->family()) {
+            *wanted = f;
+            return;
+        }
+        const QFont before = *wanted;
+        *wanted = f;
+        // After the dialog has finished its own update of the lists.
+        QTimer::singleShot(0, &dlg, [&dlg, wanted, before] {
+            pickNearestStyle(dlg, before);
+            *wanted = dlg.currentFont();
+        });
+    });
     if (dlg.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = dlg.selectedFont();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -165,6 +167,53 @@ TEST(UserFont, ChosenFontIsCappedAndStored)
     EXPECT_EQ(oFontDlg().FontSize(), 12);
     EXPECT_TRUE(oFontDlg().FontBold());
     EXPECT_FALSE(oFontDlg().FontItalic());
+}
+
+TEST(UserFont, ChoosingAnotherFamilyKeepsTheUprightStyle)
+{
+    FontHome h;
+    // A family whose first style is slanted: the dialog would fall on that one.
+    QString slanted;
+    for (const QString &family : QFontDatabase::families()) {
+        const QStringList styles = QFontDatabase::styles(family);
+        if (styles.size() > 1 && QFontDatabase::italic(family, styles.first()) && !QFontDatabase::isPrivateFamily(family)
+            && !family.contains(QLatin1Char('['))) {
+            slanted = family;
+            break;
+        }
+    }
+    if (slanted.isEmpty())
+        GTEST_SKIP() << "no font family here lists an italic style first";
+    userFont(QStringLiteral("DejaVu Sans"), 9, false, false);
+    bool picked = false;
+    QString chosenStyle;
+    whenDialogShown([&](QFontDialog *d) {
+        // The first list is the families': pick one there as a click does.
+        const QList<QListView *> lists = d->findChildren<QListView *>();
+        ASSERT_FALSE(lists.isEmpty());
+        QAbstractItemModel *model = lists.first()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == slanted) {
+                lists.first()->setCurrentIndex(model->index(row, 0));
+                picked = true;
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        chosenStyle = QFontDatabase::styleString(d->currentFont());
+        for (QLineEdit *edit : d->findChildren<QLineEdit *>()) {
+            if (QFontDatabase::styles(slanted).contains(edit->text()))
+                chosenStyle = edit->text();
+        }
+        d->accept();
+    });
+    ASSERT_TRUE(oFontDlg().ChooseAndStore(nullptr));
+    ASSERT_TRUE(picked) << slanted.toStdString();
+    EXPECT_EQ(oFontDlg().FontName(), slanted);
+    EXPECT_FALSE(oFontDlg().FontItalic());
+    EXPECT_FALSE(oFontDlg().FontBold());
+    EXPECT_EQ(h.get("FontItalic"), QStringLiteral("0"));
+    EXPECT_FALSE(chosenStyle.contains(QStringLiteral("Condensed"), Qt::CaseInsensitive)) << chosenStyle.toStdString();
 }
 
 TEST(UserFont, SetToFormAppliesToControlsButNotTabStrips)
