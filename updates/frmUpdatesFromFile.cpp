@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "DataFolder.h"
 #include "Clock.h"
 #include "Decl.h"
@@ -35,6 +37,7 @@ frmUpdatesFromFile::frmUpdatesFromFile(QWidget *parent) : VForm(QStringLiteral("
     setFixedSize(Twips::toPixels(4545), Twips::toPixels(1440));
     lblStatus = new QLabel(this);
     lblStatus->setGeometry(Twips::rect(180, 240, 4215, 195));
+    lblStatus->setWordWrap(true);
     pb = new QProgressBar(this);
     pb->setGeometry(Twips::rect(135, 510, 4275, 315));
     pb->setRange(0, 100);
@@ -63,7 +66,22 @@ bool frmUpdatesFromFile::onLoad()
     setWindowTitle(Texts::Get(SettingKey::TXT_UPDATE_FILE_TITLE));
     lblStatus->setText(QString());
     cmdStop->setText(Texts::Get(SettingKey::TXT_CANCEL));
+    fitStatus();
     return true;
+}
+
+void frmUpdatesFromFile::fitStatus()
+{
+    // The status line wraps, and the window grows below it until all of it shows in the
+    // user's font.
+    const int designHeight = Twips::toPixels(195);
+    const int needed = std::max({designHeight, lblStatus->heightForWidth(lblStatus->width()), lblStatus->fontMetrics().height()});
+    const int grow = needed - designHeight;
+    lblStatus->resize(lblStatus->width(), needed);
+    pb->move(pb->x(), Twips::toPixels(510) + grow);
+    lbUpdates->move(lbUpdates->x(), Twips::toPixels(930) + grow);
+    cmdStop->move(cmdStop->x(), Twips::toPixels(915) + grow);
+    setFixedSize(Twips::toPixels(4545), Twips::toPixels(1440) + grow);
 }
 
 PackageRun &frmUpdatesFromFile::run()
@@ -72,6 +90,7 @@ PackageRun &frmUpdatesFromFile::run()
         m_Zip = std::make_unique<PackageRun>(*ModStaticOptions::GetOptions().DB(), PackageRun::KeyModulusSetting());
         connect(m_Zip.get(), &PackageRun::statusChanged, this, [this](const QString &text) {
             lblStatus->setText(text);
+            fitStatus();
             lblStatus->repaint();
         });
         connect(m_Zip.get(), &PackageRun::progressChanged, this, [this](int percent) {

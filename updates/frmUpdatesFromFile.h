@@ -53,6 +53,7 @@ private:
     void cmdStop_Click();
     void CloseIfDone();
     void endModalWhenDone();
+    void fitStatus();
     PackageRun &run();
 
     std::unique_ptr<PackageRun> m_Zip;

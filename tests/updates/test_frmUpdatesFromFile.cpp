@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,6 +75,31 @@ TEST_F(UpdateDialogTest, AppliesClosesItselfAndDeletesThePackage)
     EXPECT_EQ(db->GetSingleValue(QStringLiteral("SELECT uti FROM us"), QString(), false).toString(), QStringLiteral("501"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dlg.isNull());
+}
+
+TEST_F(UpdateDialogTest, TheWholeStatusShowsInTheWindow)
+{
+    // A member that follows no update of this base: the longest status there is.
+    const QString file = home.path(QStringLiteral("u1.upd"));
+    ASSERT_TRUE(producer::writeFile(file, member("501", "dt (id, tt) VALUES (1, 'x')", "")));
+    ModStaticOptions::GetOptions().setDBProperty(SettingKey::TXT_UPDATE_FILE_CANTAPPLY,
+                                                 QStringLiteral("Тази актуализация не може да бъде приложена към вашата база данни."));
+    QPointer<frmUpdatesFromFile> dlg = new frmUpdatesFromFile;
+    dlg->load();
+    EXPECT_FALSE(dlg->ApplyUpdateFile(file));
+    const QString text = dlg->lblStatus->text();
+    ASSERT_EQ(text, Texts::Get(SettingKey::TXT_UPDATE_FILE_CANTAPPLY));
+    const QFontMetrics fm = dlg->lblStatus->fontMetrics();
+    const int width = dlg->lblStatus->width();
+    const QRect needed = dlg->lblStatus->wordWrap() ? fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text)
+                                                    : QRect(0, 0, fm.horizontalAdvance(text), fm.height());
+    EXPECT_LE(needed.width(), width);
+    EXPECT_LE(needed.height(), dlg->lblStatus->height());
+    // Nothing lies over it, and everything stays inside the window.
+    EXPECT_LE(dlg->lblStatus->geometry().bottom(), dlg->pb->geometry().top());
+    EXPECT_LE(dlg->pb->geometry().bottom(), dlg->cmdStop->geometry().top());
+    EXPECT_LE(dlg->cmdStop->geometry().bottom(), dlg->height());
+    delete dlg.data();
 }
 
 TEST_F(UpdateDialogTest, BrokenPackageReturnsZeroAndChangesNothing)
