@@ -58,7 +58,25 @@ bool VForm::unload()
     if (m_sub) {
         QMdiSubWindow *sub = m_sub;
         m_sub = nullptr;
+        // The window used before this one takes the activation and the focus now, before the
+        // focus leaves this one along the focus chain (to the first window opened).
+        QWidget *mainFocus = g_mainWindow ? g_mainWindow->focusWidget() : nullptr;
+        if (g_area && (g_area->activeSubWindow() == sub || !mainFocus || sub->isAncestorOf(mainFocus))) {
+            const QList<QMdiSubWindow *> order = g_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (qsizetype i = order.size() - 1; i >= 0; --i) {
+                QMdiSubWindow *back = order[i];
+                if (back == sub || !back->isVisible() || back->isMinimized())
+                    continue;
+                g_area->setActiveSubWindow(back);
+                // Also while the main window is not the active one: it gives this focus back.
+                QWidget *inner = back->widget();
+                QWidget *target = inner && inner->focusWidget() ? inner->focusWidget() : (inner ? inner : back);
+                target->setFocus();
+                break;
+            }
+        }
         sub->setWidget(nullptr);
+        sub->hide();
         sub->deleteLater();
     }
     hide();

@@ -4,6 +4,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include "ShellFixture.h"
 #include "frmMDIForm.h"
@@ -12,7 +13,11 @@ namespace {
 
 class Win : public VForm {
 public:
-    Win(const char *cls, const char *tag) : VForm(QString::fromLatin1(cls), MdiChild) { Tag = QString::fromLatin1(tag); }
+    Win(const char *cls, const char *tag) : VForm(QString::fromLatin1(cls), MdiChild), button(new QPushButton(this))
+    {
+        Tag = QString::fromLatin1(tag);
+    }
+    QPushButton *button;
 };
 
 Win *open(const char *cls, const char *tag)
@@ -132,6 +137,52 @@ TEST(InfoWindowOrder, ClosingAWindowActivatesTheOneUsedBeforeItNotTheInfoWindow)
         QCoreApplication::processEvents();
     }
     // The document the comparison was opened from comes back, and is not sent to an icon.
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->subWindow()->isMinimized());
+    EXPECT_EQ(m->mdiArea->activeSubWindow(), doc->subWindow());
+}
+
+TEST(InfoWindowOrder, ClosingTheWindowWithTheFocusHandsItBackToTheWindowUsedBefore)
+{
+    // A result list closed by its own button: the focus leaves the closing window along the
+    // focus chain, which must not bring up the info window (and send the document to an icon).
+    ShellHome home;
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    frmMDIForm *m = modMain::mainWindow();
+    ASSERT_NE(m, nullptr);
+    m->show();
+    m->activateWindow();
+    QPointer<Win> info = open("frmMain", "");
+    m->frmMain = info.data();
+    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
+        if (info && w == info->subWindow())
+            m->setMainToBottom(true);
+    });
+    QPointer<Win> doc = open("frmDocument", "V1");
+    doc->focusForm();
+    QCoreApplication::processEvents();
+    // The search window, a window of its own, opens the list while it is active itself; the
+    // click on the list's close button comes before the main window is active again.
+    auto *search = new VForm(QStringLiteral("frmSearch"), VForm::Floating);
+    search->showForm(false);
+    search->activateWindow();
+    QCoreApplication::processEvents();
+    QPointer<Win> result = open("frmResult", "");
+    result->focusForm();
+    result->button->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m->mdiArea->activeSubWindow(), result->subWindow());
+    result->unload();
+    // The focus the main window gives back when it is activated again lies in the document
+    // (with none, the first window of the focus chain, the info window, would take it).
+    ASSERT_NE(m->focusWidget(), nullptr);
+    EXPECT_TRUE(doc->subWindow()->isAncestorOf(m->focusWidget()));
+    search->hide();
+    m->activateWindow();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->subWindow()->isMinimized());
     EXPECT_EQ(m->mdiArea->activeSubWindow(), doc->subWindow());
