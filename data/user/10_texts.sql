@@ -71,7 +71,7 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS_FROM_DOC_TOLAWS','Към но�
 INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS_TO_DOC_TITLE','Препратки към документа');
 INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS2CHLEN_FROMDOCS','От други документи');
 INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS2CHLEN_FROMLAWS','От нормативни актове');
-INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS2CHLEN_NOLINKS','Няма препратки към този член.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_LINKS2CHLEN_NOLINKS','Няма намерени препратки.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_CHLEN_HISTORY_OBNOVEN','нов текст');
 INSERT INTO Settings(Key,Value) VALUES('TXT_CHLEN_HISTORY_IZMENEN','изменен');
 INSERT INTO Settings(Key,Value) VALUES('TXT_CHLEN_HISTORY_DOPULNEN','допълнен');

@@ -265,8 +265,9 @@ TEST_F(ReferencesTest, FortyFiveReferringActsPageAsTwentyTwentyFive)
     EXPECT_EQ(pages[2].last(), QStringLiteral("T545"));
     EXPECT_EQ(next, QList<bool>({true, true, false}));
     EXPECT_EQ(previous, QList<bool>({false, true, true}));
-    // Nothing else refers to act 7.
+    // Nothing else refers to act 7; the text (shared with the article details) speaks of no article.
     EXPECT_EQ(rootKeys(w->tvwDocPrepratki), QStringList({"NONE"}));
+    EXPECT_FALSE(findItem(w->tvwDocPrepratki, QStringLiteral("NONE"))->text(0).contains(QStringLiteral("член")));
     EXPECT_FALSE(w->cmdDocRight->isEnabled());
 }
 
