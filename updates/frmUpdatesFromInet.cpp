@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -27,6 +28,22 @@
 #include "mdCrypting.h"
 
 namespace {
+
+// Word wrap in a tree view needs the column's width when it measures a row.
+class ColumnWrapDelegate : public QStyledItemDelegate {
+public:
+    explicit ColumnWrapDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        // The style wraps only within a valid rectangle: its height does not count.
+        o.rect = QRect(0, 0, m_view->columnWidth(index.column()), 1);
+        return QStyledItemDelegate::sizeHint(o, index);
+    }
+
+private:
+    QTreeView *m_view;
+};
 
 // The seconds the original transfer control was given; a request has one more.
 constexpr int kRequestTimeout = 10;
@@ -118,7 +135,9 @@ void frmUpdatesFromInet::buildControls()
     lvUpdates = new QTreeWidget(this);
     lvUpdates->setGeometry(Twips::rect(0, 600, 6495, 1455));
     lvUpdates->setRootIsDecorated(false);
-    lvUpdates->setUniformRowHeights(true);
+    lvUpdates->setUniformRowHeights(false);
+    lvUpdates->setWordWrap(true);
+    lvUpdates->setItemDelegate(new ColumnWrapDelegate(lvUpdates));
     lvUpdates->setHeaderLabels({QStringLiteral("Актуализация от"), QStringLiteral("Големина"), QStringLiteral("id")});
     lvUpdates->header()->setStretchLastSection(false);
     lvUpdates->header()->resizeSection(0, Twips::toPixels(5000));
@@ -437,7 +456,7 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
         if (!path.isEmpty())
             QFile::remove(path);
         setRowIcon(row, IconFailed);
-        row->setText(0, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
         return false;
     }
     m_inPackage = true;
@@ -452,9 +471,21 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
         return true;
     }
     setRowIcon(row, IconFailed);
-    row->setText(0, row->text(0) + (n == 0 ? text(SettingKey::TXT_UPDATE_INET_ERRAPPLYING) : QStringLiteral(" Отказ!")));
+    // The text is appended as it stands: a blank comes in front when it has none.
+    QString why = n == 0 ? text(SettingKey::TXT_UPDATE_INET_ERRAPPLYING) : QStringLiteral(" Отказ!");
+    if (!why.isEmpty() && !why.front().isSpace())
+        why.prepend(QLatin1Char(' '));
+    setRowText(row, row->text(0) + why);
     m_stop = true;
     return false;
+}
+
+void frmUpdatesFromInet::setRowText(QTreeWidgetItem *row, const QString &text)
+{
+    // A row's reason of failure is longer than the column: the row wraps, and its tooltip
+    // holds the whole text.
+    row->setText(0, text);
+    row->setToolTip(0, text);
 }
 
 QString frmUpdatesFromInet::DownloadFolder()

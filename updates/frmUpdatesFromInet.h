@@ -62,6 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void setRowText(QTreeWidgetItem *row, const QString &text);
     void buildControls();
     void SetTexts(int issue);
     void SetStatus(const QString &text);

@@ -222,6 +222,17 @@ protected:
         QCoreApplication::processEvents();
     }
     QString rowText(int i) const { return dlg->lvUpdates->topLevelItem(i)->text(0); }
+    // The row's whole text shows: in lines as wide as its column, and in its tooltip.
+    void expectReadable(int i) const
+    {
+        QTreeWidget *list = dlg->lvUpdates;
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row->toolTip(0), row->text(0));
+        const int textWidth = list->columnWidth(0) - list->iconSize().width() - 12;
+        const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, row->text(0));
+        EXPECT_GE(list->visualItemRect(row).height(), needed.height()) << row->text(0).toStdString();
+    }
     QString count(const char *sql) const { return db->GetSingleValue(QString::fromLatin1(sql), QString(), false).toString(); }
     static QString texts(const char *key) { return Texts::Get(QString::fromLatin1(key)); }
     QString utis() const
@@ -352,6 +363,7 @@ TEST_F(InetDialogTest, MissingPackageFailsItsRowAndTheNextIsFetched)
     dlg->cmdUpdate->click();
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
+    expectReadable(0);
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconApplied);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_DONE));
     EXPECT_FALSE(utis().contains(QLatin1String("107")));
@@ -389,7 +401,9 @@ TEST_F(InetDialogTest, PackageThatCannotBeAppliedEndsTheLoop)
     const QString first = rowText(0);
     dlg->cmdUpdate->click();
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
-    EXPECT_EQ(rowText(0), first + texts(SettingKey::TXT_UPDATE_INET_ERRAPPLYING));
+    // The reason stands apart from the issue, and the whole row can be read.
+    EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRAPPLYING));
+    expectReadable(0);
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconPending);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_FILE_CANTAPPLY));
     EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
