@@ -821,8 +821,21 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
 bool frmDocument::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == WebBrowser1 || watched == TreeView1 || watched == cboVersion)) {
+        if (m_treeKey)
+            return false;
         if (routeKey(static_cast<QKeyEvent *>(event)))
             return true;
+        if (watched == TreeView1) {
+            // Moving to another node with the keys is a click on it: the page follows.
+            QTreeWidgetItem *before = TreeView1->currentItem();
+            m_treeKey = true;
+            QCoreApplication::sendEvent(TreeView1, event);
+            m_treeKey = false;
+            QTreeWidgetItem *after = TreeView1->currentItem();
+            if (after && after != before)
+                TreeView1_NodeClick(after);
+            return true;
+        }
         return VForm::eventFilter(watched, event);
     }
     if (watched == Frame2 && event->type() == QEvent::MouseButtonRelease) {

@@ -180,6 +180,7 @@ private:
     bool m_page1Complete = false;
     bool m_page2Complete = false;
     bool m_minimising = false;
+    bool m_treeKey = false;
     bool m_active = false;
     bool m_subConnected = false;
     int m_treeWidth = 167;

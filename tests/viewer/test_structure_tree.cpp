@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "DocumentHtml.h"
@@ -193,6 +194,13 @@ TEST_F(WindowLayoutTest, TreeClicksAndSelection)
     // A click on a node scrolls the page to its anchor.
     emit w->TreeView1->itemClicked(StructureTree::FindByKey(w->TreeView1, QStringLiteral("N6120")), 0);
     EXPECT_GT(bar->value(), 0);
+    // Moving through the tree with the keys takes the page along, as clicks do.
+    w->SelectTreeid(QStringLiteral("top"));
+    ASSERT_EQ(bar->value(), 0);
+    w->TreeView1->setCurrentItem(StructureTree::FindByKey(w->TreeView1, QStringLiteral("N6099")));
+    QTest::keyClick(w->TreeView1, Qt::Key_Down);
+    EXPECT_EQ(StructureTree::KeyOf(w->TreeView1->currentItem()), QStringLiteral("N6100"));
+    EXPECT_EQ(bar->value(), at);
 }
 
 } // namespace
