@@ -1,5 +1,6 @@
 #include "frmDocVersions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -148,6 +149,14 @@ frmDocVersionsComp *frmDocVersions::cmdCompare_Click()
     if (w)
         w->cboLeft_Click();
     return w;
+}
+
+void frmDocVersions::focusInEvent(QFocusEvent *event)
+{
+    VForm::focusInEvent(event);
+    // The focus given to the window goes on to the list, so that the arrows choose a version.
+    if (QApplication::focusWidget() == this)
+        ListView1->setFocus();
 }
 
 void frmDocVersions::keyPressEvent(QKeyEvent *event)

@@ -69,6 +69,9 @@ TEST_F(ReferencesTest, HistoryListsTheVersionsNewestFirstWithinTheAsOfDate)
     EXPECT_EQ(all->lblDocName->text(),
               text(SettingKey::TXT_DOCHISTORY_WHICH) + QStringLiteral(" Закон за облагането на микропредприятията"));
     EXPECT_FALSE(all->cmdOpen->isEnabled());
+    // The keys go to the list from the start.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(all->focusWidget(), all->ListView1);
     EXPECT_EQ(LinksCommands::openHistoryFor(QStringLiteral("V1002")), all);
 
     ProgramState::instance().setAsOfDate(QDate(2025, 1, 1));
