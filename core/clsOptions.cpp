@@ -52,6 +52,15 @@ cDB *clsOptions::UserDB()
     mvarUserDB = std::make_unique<cDB>();
     mvarUserDB->OpenDB(path);
     EnsureDefaultSettings();
+    // The interface texts as they are now: what a message says while the file cannot be
+    // read later (locked by another program) instead of nothing.
+    if (mvarUserDB->DB_Handle != 0) {
+        if (auto rs = mvarUserDB->ExecQuery(QStringLiteral("SELECT Key, Value FROM Settings WHERE substr(Key, 1, 4)='TXT_'"),
+                                            false)) {
+            for (const cDBRow &r : rs->Rows())
+                m_textsAtOpen.insert(r["Key"], r["Value"]);
+        }
+    }
     return mvarUserDB.get();
 }
 
@@ -234,7 +243,9 @@ QString ReplaceFirst(const QString &text, const QString &placeholder, const QStr
 
 QString Get(const QString &key)
 {
-    return ModStaticOptions::GetOptions().DBProperty(key);
+    clsOptions &o = ModStaticOptions::GetOptions();
+    const QString text = o.DBProperty(key);
+    return text.isEmpty() ? o.TextAtOpen(key) : text;
 }
 
 } // namespace Texts

@@ -4,6 +4,7 @@
 // door to the table Settings of the user database, where every option and every
 // interface text lives. It also records the history of opened documents (od).
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -40,6 +41,8 @@ public:
     static QString UserDBPath();
     // Why the main database has no connection ("" when it has one or was not opened).
     QString DBOpenError() const { return m_dbOpenError; }
+    // An interface text as the user database held it when it was opened ("" for none).
+    QString TextAtOpen(const QString &key) const { return m_textsAtOpen.value(key); }
 
     // The stored value of a key; "" when the key, its value or the user database is missing.
     QString DBProperty(const QString &strKey);
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<cDB> mvarDB;
     std::unique_ptr<cDB> mvarUserDB;
     QString m_dbOpenError;
+    QHash<QString, QString> m_textsAtOpen;
 };
 
 namespace ModStaticOptions {

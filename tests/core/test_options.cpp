@@ -274,6 +274,23 @@ TEST(Texts, EveryKeyTheCodeReadsIsShipped)
         EXPECT_FALSE(h.o().DBProperty(k).isEmpty()) << k.toStdString() << " is read by the code but not shipped";
 }
 
+TEST(Texts, AFileLockedByAnotherProgramStillGivesTheTexts)
+{
+    OptionsHome h;
+    const QString key = QStringLiteral("TXT_REMARKS_READ_ERROR");
+    const QString shipped = Texts::Get(key);
+    ASSERT_FALSE(shipped.isEmpty());
+    cDB other;
+    other.OpenDB(h.home.userDb());
+    ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("BEGIN EXCLUSIVE"), false));
+    EXPECT_TRUE(h.o().DBProperty(key).isEmpty());   // the file cannot be read now
+    EXPECT_EQ(Texts::Get(key), shipped);
+    other.ExecNonQuery(QStringLiteral("ROLLBACK"), false);
+    // Read again once it can be: a changed text shows.
+    ASSERT_TRUE(h.o().UserDB()->ExecNonQuery(QStringLiteral("UPDATE Settings SET Value='нов' WHERE Key='TXT_REMARKS_READ_ERROR'"), false));
+    EXPECT_EQ(Texts::Get(key), QStringLiteral("нов"));
+}
+
 TEST(Texts, PlaceholdersIgnoreLetterCase)
 {
     const struct {
