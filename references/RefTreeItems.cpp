@@ -1,5 +1,7 @@
 #include "RefTreeItems.h"
 
+#include <QHeaderView>
+
 #include "DocLookups.h"
 #include "MainWindow.h"
 #include "VForm.h"
@@ -99,6 +101,13 @@ bool open(cDB &db, const QTreeWidgetItem *item)
     if (QWidget *top = VForm::mainWindow())
         top->activateWindow();
     return true;
+}
+
+void showWholeTexts(QTreeWidget *tree)
+{
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void centreOnMain(QWidget *window)

@@ -45,6 +45,10 @@ std::optional<OpenArgs> openArgs(cDB &db, const QTreeWidgetItem *item);
 // false when nothing was opened.
 bool open(cDB &db, const QTreeWidgetItem *item);
 
+// The tree's column grows with its longest entry, so that long titles scroll sideways
+// instead of being cut.
+void showWholeTexts(QTreeWidget *tree);
+
 // Centres a floating window over the main window (or the screen) when it has no place yet.
 void centreOnMain(QWidget *window);
 

@@ -46,6 +46,7 @@ void frmChenDetails::buildControls()
     Label1->adjustSize();
     tvwPrepratki = new QTreeWidget(this);
     tvwPrepratki->setHeaderHidden(true);
+    RefTreeItems::showWholeTexts(tvwPrepratki);
     tvwPrepratki->setGeometry(Twips::rect(6077, 240, 6235, 3735));
     auto button = [this](const QString &text, int left, int width) {
         auto *b = new QPushButton(text, this);

@@ -29,6 +29,7 @@ void frmPrepratki::buildControls()
     tvwPrepratki = new QTreeWidget(this);
     tvwPrepratki->setGeometry(Twips::rect(180, 1200, 6375, 3135));
     tvwPrepratki->setHeaderHidden(true);
+    RefTreeItems::showWholeTexts(tvwPrepratki);
     cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
     cmdOpen->setGeometry(Twips::rect(300, 4500, 1335, 435));
     cmdOpen->setDefault(true);

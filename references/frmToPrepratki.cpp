@@ -57,6 +57,7 @@ void frmToPrepratki::buildControls()
     lblFromLaw->adjustSize();
     tvwLawPrepratki = new QTreeWidget(this);
     tvwLawPrepratki->setHeaderHidden(true);
+    RefTreeItems::showWholeTexts(tvwLawPrepratki);
     tvwLawPrepratki->setGeometry(Twips::rect(180, 360, 10575, 1815));
     cmdLawLeft = button(QStringLiteral("<<"), 240, 2280, 975);
     cmdLawOpen = button(QStringLiteral("Отвори"), 4920, 2280, 1215);
@@ -66,6 +67,7 @@ void frmToPrepratki::buildControls()
     lblFromDoc->adjustSize();
     tvwDocPrepratki = new QTreeWidget(this);
     tvwDocPrepratki->setHeaderHidden(true);
+    RefTreeItems::showWholeTexts(tvwDocPrepratki);
     tvwDocPrepratki->setGeometry(Twips::rect(180, 3120, 10575, 1815));
     cmdDocLeft = button(QStringLiteral("<<"), 240, 5040, 975);
     cmdDocOpen = button(QStringLiteral("Отвори"), 4920, 5040, 1215);

@@ -348,6 +348,15 @@ TEST_F(ReferencesTest, ArticleDetailsShowTheHistoryAndWhatRefersToTheArticle)
         docs << RefTreeItems::key(other->child(i));
     docs.sort();
     EXPECT_EQ(docs, QStringList({"D101", "D301", "D310", "D319", "D328", "D337"}));
+    // Long titles are not cut: the column is as wide as the longest entry, and the list scrolls.
+    w->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < other->childCount(); ++i) {
+        const QRect shown = w->tvwPrepratki->visualItemRect(other->child(i));
+        const int needed = w->tvwPrepratki->fontMetrics().horizontalAdvance(other->child(i)->text(0));
+        EXPECT_GE(shown.right() - w->tvwPrepratki->visualRect(w->tvwPrepratki->indexFromItem(other)).left(), needed)
+            << other->child(i)->text(0).toStdString();
+    }
     EXPECT_EQ(openEntry(w, w->tvwPrepratki, main, QStringLiteral("D310")), (OpenArgs{310, "D310", "3", "top", ""}));
     EXPECT_EQ(openEntry(w, w->tvwPrepratki, main, QStringLiteral("OTHER")), OpenArgs{});
 }
