@@ -613,8 +613,25 @@ bool frmMain::handleKey(QKeyEvent *e)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == tvCats || watched == TabStrip1 || watched == this))
-        return handleKey(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::KeyPress && (watched == tvCats || watched == TabStrip1 || watched == this)) {
+        if (m_treeKey)
+            return false;
+        if (handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (watched != tvCats)
+            return false;
+        // Moving to another category with the keys is a (left) click on it: a leaf shows its titles.
+        QTreeWidgetItem *before = tvCats->currentItem();
+        m_treeKey = true;
+        QCoreApplication::sendEvent(tvCats, event);
+        m_treeKey = false;
+        QTreeWidgetItem *after = tvCats->currentItem();
+        if (after && after != before) {
+            bLeftButtonDown = true;
+            onNodeClick(after);
+        }
+        return true;
+    }
     return VForm::eventFilter(watched, event);
 }
 

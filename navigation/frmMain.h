@@ -140,5 +140,6 @@ private:
     bool bActivatedBefore = false;
     bool m_framed = false;
     bool m_navConnected = false;
+    bool m_treeKey = false;
     bool m_activationConnected = false;
 };

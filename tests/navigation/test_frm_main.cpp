@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -106,6 +107,22 @@ TEST_F(InfoWindowTest, LeafListsItsTitlesAndPages)
     click(QStringLiteral("N1"));
     EXPECT_TRUE(w->tvCats->topLevelItem(0)->isExpanded());
     EXPECT_EQ(w->pageSelector(), QStringLiteral("15"));
+}
+
+TEST_F(InfoWindowTest, MovingToALeafWithTheKeysListsItsTitles)
+{
+    open();
+    QTreeWidgetItem *leaf = w->tvCats->node(QStringLiteral("N15"));
+    ASSERT_NE(leaf, nullptr);
+    for (QTreeWidgetItem *p = leaf->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    QTreeWidgetItem *above = w->tvCats->itemAbove(leaf);
+    ASSERT_NE(above, nullptr);
+    w->tvCats->setCurrentItem(above);
+    QTest::keyClick(w->tvCats, Qt::Key_Down);
+    EXPECT_EQ(w->tvCats->currentItem(), leaf);
+    EXPECT_EQ(w->pageSelector(), QStringLiteral("15"));
+    EXPECT_TRUE(body().contains(QStringLiteral("<TH>Съдебна практика по данъчни дела</TH>")));
 }
 
 TEST_F(InfoWindowTest, CategoryPastSixteenBitsAndTabChoice)
