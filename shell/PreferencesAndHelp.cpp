@@ -1,6 +1,9 @@
 #include "PreferencesAndHelp.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -90,8 +93,33 @@ bool GoToSupportSite()
     QStringList argv;
     if (isAcceptableAddress(url))
         argv = browserCommand(url);
-    if (argv.isEmpty() || modWinAPi::StartProcess(argv) == 0) {
+    auto cannotOpen = [] {
         modMsgBox::MessageBox(Texts::Get(key(SettingKey::TXT_MDI_ERR_LOADING_PAGE)), modMsgBox::vbCritical);
+    };
+    if (argv.isEmpty()) {
+        cannotOpen();
+        return false;
+    }
+    // xdg-open, the fallback, says only by its exit status that it found no browser: it
+    // runs as a child whose end is heard, so that a page that did not open is told.
+    if (QFileInfo(argv.first()).fileName() == QLatin1String("xdg-open")) {
+        auto *opener = new QProcess(qApp);
+        opener->setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(opener, &QProcess::finished, opener, [opener, cannotOpen](int code, QProcess::ExitStatus status) {
+            opener->deleteLater();
+            if (status != QProcess::NormalExit || code != 0)
+                cannotOpen();
+        });
+        opener->start(argv.first(), argv.mid(1));
+        if (!opener->waitForStarted(5000)) {
+            delete opener;
+            cannotOpen();
+            return false;
+        }
+        return true;
+    }
+    if (modWinAPi::StartProcess(argv) == 0) {
+        cannotOpen();
         return false;
     }
     return true;

@@ -149,6 +149,30 @@ TEST(SupportSite, AMalformedAddressOrNoBrowserStartsNothing)
     EXPECT_EQ(h.messages.size(), 2);
 }
 
+TEST(SupportSite, XdgOpenThatFindsNoBrowserIsTold)
+{
+    ShellHome h;
+    // No default browser; xdg-open is there but has nothing to open the page with.
+    FakeDesktop desktop;
+    desktop.recorder(QStringLiteral("xdg-open"), 3);
+    ScopedEnv path("PATH", (desktop.bin() + QStringLiteral(":/usr/bin:/bin")).toUtf8());
+    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("InternetPage"), QStringLiteral("https://www.varnikor.bg/"));
+    EXPECT_TRUE(PreferencesAndHelp::GoToSupportSite());
+    ASSERT_TRUE(QTest::qWaitFor([&h] { return !h.messages.isEmpty(); }, 10000));
+    EXPECT_EQ(desktop.recorded(QStringLiteral("xdg-open")), QStringList{QStringLiteral("https://www.varnikor.bg/")});
+    EXPECT_EQ(h.messages[0].text, QStringLiteral("Страницата не може да бъде отворена."));
+    EXPECT_EQ(h.messages[0].flags, modMsgBox::vbCritical);
+
+    // One that opens it says nothing.
+    h.messages.clear();
+    desktop.recorder(QStringLiteral("xdg-open"), 0);
+    QFile::remove(desktop.recordFile(QStringLiteral("xdg-open")));
+    EXPECT_TRUE(PreferencesAndHelp::GoToSupportSite());
+    ASSERT_TRUE(QTest::qWaitFor([&desktop] { return desktop.ran(QStringLiteral("xdg-open")); }, 10000));
+    QTest::qWait(200);
+    EXPECT_TRUE(h.messages.isEmpty());
+}
+
 TEST(FontCommand, AChosenFontIsCappedStoredAndGivenToTheOpenWindows)
 {
     ShellHome h;
