@@ -128,6 +128,8 @@ void frmDocVersionsComp::buildControls()
     Label2->adjustSize();
     cboLeft = new QComboBox(this);
     cboLeft->setGeometry(Twips::rect(2040, 120, 2880, 345));
+    // The focus given to the window goes to the previous version's list: the arrows choose there.
+    setFocusProxy(cboLeft);
     Label1 = new QLabel(QStringLiteral("Текуща редакция:"), this);
     Label1->move(px(5040), px(165));
     Label1->adjustSize();

@@ -135,9 +135,12 @@ TEST_F(ReferencesTest, ComparisonFromTheLinksMenuWaitsForThePreviousVersion)
     EXPECT_EQ(w->rowCount(), 0);
     EXPECT_TRUE(w->oWB->Document()->bodyInnerHTML().isEmpty());
 
-    // The same act again from the menu: the same window, refilled.
+    // The same act again from the menu: the same window, refilled, with the focus on the
+    // previous version's list (the arrows choose there).
     EXPECT_EQ(LinksCommands::openComparisonFor(QStringLiteral("V1002")), w);
     EXPECT_EQ(w->cboRight->currentData().toInt(), 1002);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->cboLeft);
 }
 
 TEST_F(ReferencesTest, ComparisonListsFollowTheAsOfDate)
