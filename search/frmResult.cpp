@@ -58,6 +58,8 @@ void frmResult::buildControls()
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setAllColumnsShowFocus(true);
+    // The focus given to the window goes to the list: the arrows choose the hits at once.
+    setFocusProxy(ListView1);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(0, Twips::toPixels(30000));
     Command1 = new QPushButton(this);

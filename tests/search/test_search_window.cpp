@@ -220,6 +220,9 @@ TEST_F(SearchWindowTest, TheDefaultSearchListsTheExpectedHitsInAResultList)
               S("Закон за облагането на микропредприятията  ( ДВ. 96 от ") + ProgramState::getRightDate(mdCrypting::DecodeDate(S("c29l3"))) + S(" )"));
     EXPECT_EQ(r->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), S("Резултати"));
     EXPECT_EQ(r->windowTitle(), S("Резултати от търсенето на „облагане“"));
+    // The focus the list window gets goes to its list.
+    r->focusForm();
+    EXPECT_EQ(r->focusWidget(), r->ListView1);
     EXPECT_EQ(main.panels.value(1), S("Намерени документи: ") + QString::number(keys.size()));
     EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_PREPAREQUERY")));
     EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_SEARCHING")));
