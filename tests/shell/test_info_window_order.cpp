@@ -29,28 +29,42 @@ Win *open(const char *cls, const char *tag)
     return w;
 }
 
+// The info window and two documents, the second active, then the info window activated
+// again, which minimises the documents as the info window does after its first activation.
+struct InfoOverTwoDocuments {
+    frmMDIForm *m = nullptr;
+    QPointer<Win> info, doc1, doc2;
+
+    void arrange()
+    {
+        m = modMain::mainWindow();
+        ASSERT_NE(m, nullptr);
+        info = open("frmMain", "");
+        m->frmMain = info.data();
+        QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m = m, info = info](QMdiSubWindow *w) {
+            if (info && w == info->subWindow())
+                m->setMainToBottom(true);
+        });
+        doc1 = open("frmDocument", "V1");
+        doc2 = open("frmDocument", "V2");
+        m->mdiArea->setActiveSubWindow(doc2->subWindow());
+        QCoreApplication::processEvents();
+        m->mdiArea->setActiveSubWindow(info->subWindow());
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
 } // namespace
 
 TEST(InfoWindowOrder, ActivatedInfoWindowLiesUnderTheMinimisedDocuments)
 {
     ShellHome home;
     ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
-    frmMDIForm *m = modMain::mainWindow();
-    ASSERT_NE(m, nullptr);
-    QPointer<Win> info = open("frmMain", "");
-    m->frmMain = info.data();
-    // As the info window does on every activation after its first.
-    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
-        if (info && w == info->subWindow())
-            m->setMainToBottom(true);
-    });
-    QPointer<Win> doc1 = open("frmDocument", "V1");
-    QPointer<Win> doc2 = open("frmDocument", "V2");
-    m->mdiArea->setActiveSubWindow(doc2->subWindow());
-    QCoreApplication::processEvents();
-    m->mdiArea->setActiveSubWindow(info->subWindow());
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    InfoOverTwoDocuments s;
+    ASSERT_NO_FATAL_FAILURE(s.arrange());
+    frmMDIForm *m = s.m;
+    QPointer<Win> info = s.info, doc1 = s.doc1, doc2 = s.doc2;
     EXPECT_TRUE(doc1->subWindow()->isMinimized());
     EXPECT_TRUE(doc2->subWindow()->isMinimized());
     const QList<QMdiSubWindow *> order = m->mdiArea->subWindowList(QMdiArea::StackingOrder);
@@ -92,21 +106,10 @@ TEST(InfoWindowOrder, TheActivatedInfoWindowStaysActiveOverTheMinimisedDocuments
 {
     ShellHome home;
     ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
-    frmMDIForm *m = modMain::mainWindow();
-    ASSERT_NE(m, nullptr);
-    QPointer<Win> info = open("frmMain", "");
-    m->frmMain = info.data();
-    QObject::connect(m->mdiArea, &QMdiArea::subWindowActivated, m, [m, info](QMdiSubWindow *w) {
-        if (info && w == info->subWindow())
-            m->setMainToBottom(true);
-    });
-    QPointer<Win> doc1 = open("frmDocument", "V1");
-    QPointer<Win> doc2 = open("frmDocument", "V2");
-    m->mdiArea->setActiveSubWindow(doc2->subWindow());
-    QCoreApplication::processEvents();
-    m->mdiArea->setActiveSubWindow(info->subWindow());
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    InfoOverTwoDocuments s;
+    ASSERT_NO_FATAL_FAILURE(s.arrange());
+    frmMDIForm *m = s.m;
+    QPointer<Win> info = s.info, doc2 = s.doc2;
     ASSERT_TRUE(doc2->subWindow()->isMinimized());
     // Minimising the others must not hand the activation (and the keys typed next) to an icon.
     EXPECT_EQ(m->mdiArea->activeSubWindow(), info->subWindow());
