@@ -87,7 +87,9 @@ QString TitleRow(const QString &linkWord, const QString &id, const QString &tp, 
     const QString icon = status == QLatin1String("5")
                              ? QStringLiteral("<IMG SRC=docs-can.gif WidTH=16 HEIGHT=14 BORDER=0>")
                              : QStringLiteral("<IMG SRC=docs-frm.gif WidTH=11 HEIGHT=12 BORDER=0>");
-    return QStringLiteral("<TR><TD VALIGN=TOP>") + icon + QStringLiteral(" </TD><TD><A href=\"?") + linkWord
+    // The icon cell is as wide as the widest icon: without a width the browser gives it a
+    // share of the navigation line above, which spans both columns.
+    return QStringLiteral("<TR><TD VALIGN=TOP WIDTH=16>") + icon + QStringLiteral(" </TD><TD><A href=\"?") + linkWord
            + QLatin1Char('=') + linkId + QStringLiteral("tp=") + tp + QStringLiteral("#top\" class=\"lst\">")
            + tt.toHtmlEscaped() + QStringLiteral("</A></TD></TR>");
 }

@@ -6,9 +6,13 @@
 #include "TestHome.h"
 #include "cDB.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -33,7 +37,7 @@ QString manyTitles(int n)
 
 const QString kNav = QStringLiteral("%1-%2 от %3");
 
-int rowsOf(const QString &html) { return int(html.count(QStringLiteral("<TR><TD VALIGN=TOP>"))); }
+int rowsOf(const QString &html) { return int(html.count(QStringLiteral("<TR><TD VALIGN=TOP"))); }
 
 } // namespace
 
@@ -41,14 +45,32 @@ TEST(TitleList, RowTextIsExact)
 {
     EXPECT_EQ(InfoPages::TitleRow(QStringLiteral("loadver"), QStringLiteral("1002"), QStringLiteral("1"), QString(),
                                   QStringLiteral("5"), QStringLiteral("Закон за <примерите> & други")),
-              QStringLiteral("<TR><TD VALIGN=TOP><IMG SRC=docs-can.gif WidTH=16 HEIGHT=14 BORDER=0> </TD><TD><A "
+              QStringLiteral("<TR><TD VALIGN=TOP WIDTH=16><IMG SRC=docs-can.gif WidTH=16 HEIGHT=14 BORDER=0> </TD><TD><A "
                              "href=\"?loadver=1002tp=1#top\" class=\"lst\">Закон за &lt;примерите&gt; &amp; "
                              "други</A></TD></TR>"));
     // A stored form links to its stored file.
     EXPECT_EQ(InfoPages::TitleRow(QStringLiteral("loadtit"), QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("7"),
                                   QString(), QStringLiteral("Образец")),
-              QStringLiteral("<TR><TD VALIGN=TOP><IMG SRC=docs-frm.gif WidTH=11 HEIGHT=12 BORDER=0> </TD><TD><A "
+              QStringLiteral("<TR><TD VALIGN=TOP WIDTH=16><IMG SRC=docs-frm.gif WidTH=11 HEIGHT=12 BORDER=0> </TD><TD><A "
                              "href=\"?loadtit=7tp=7#top\" class=\"lst\">Образец</A></TD></TR>"));
+}
+
+TEST(TitleList, TitlesStandBesideTheirIcons)
+{
+    // A long navigation line above the rows must not widen the icon column.
+    FixtureDb f(fixtureText() + manyTitles(3));
+    ASSERT_TRUE(f.ok);
+    int32_t count = -1;
+    const QString page = InfoPages::getTitles(f.db, 6, 0, count, InfoPages::DateFilter(),
+                                              QStringLiteral("Документи от %1 до %2 (общо %3) в тази категория, подредени по заглавие"));
+    ASSERT_EQ(rowsOf(page), 3);
+    QTextDocument doc;
+    doc.setHtml(page);
+    doc.setTextWidth(900);
+    const QTextCursor title = doc.find(QStringLiteral("Документ 001"));
+    ASSERT_FALSE(title.isNull());
+    const QRectF r = doc.documentLayout()->blockBoundingRect(title.block());
+    EXPECT_LT(r.left(), 60) << "the title starts " << r.left() << " px from the left";
 }
 
 TEST(TitleList, EightyFiveTitlesInThreePages)
