@@ -28,11 +28,6 @@ const char *const kTabKeys[4] = {"k1", "k2", "k3", "k4"};
 constexpr int kHeight = 5805;
 constexpr int kMinWidth = 11295;
 
-QString text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 // The calendar's place; its size is the design size.
 const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Calendar_TOP), QString::fromLatin1(SettingKey::OPT_Calendar_LEFT),
                            QString(), QString()};
@@ -124,12 +119,12 @@ QString frmCalendar::tabKey() const
 
 void frmCalendar::SetTexts()
 {
-    setWindowTitle(text(SettingKey::TXT_CALENDAR_TITLE));
+    setWindowTitle(Texts::Get(SettingKey::TXT_CALENDAR_TITLE));
     const char *const keys[4] = {SettingKey::TXT_CALENDAR_TYPE2, SettingKey::TXT_CALENDAR_TYPE3, SettingKey::TXT_CALENDAR_TYPE4,
                                  SettingKey::TXT_CALENDAR_TYPE5};
     for (int i = 0; i < 4; ++i) {
-        TabStrip1->setTabText(i, text(keys[i]));
-        TabStrip1->setTabToolTip(i, text(keys[i]));
+        TabStrip1->setTabText(i, Texts::Get(keys[i]));
+        TabStrip1->setTabToolTip(i, Texts::Get(keys[i]));
     }
     QFont f = TabStrip1->font();
     f.setPointSize(10);
@@ -144,7 +139,7 @@ void frmCalendar::FillLists()
     const int year = ps.year > 0 ? ps.year : t.year();
     cboMonth->clear();
     for (const char *key : SettingKey::MonthNames)
-        cboMonth->addItem(text(key));
+        cboMonth->addItem(Texts::Get(key));
     cboMonth->setCurrentIndex(month - 1);
     cboYear->clear();
     for (int y = year + 11; y >= 1899; --y)
@@ -264,7 +259,7 @@ void frmCalendar::ShowEvents()
     const int year = stCalendar1->cYear();
     const int month = stCalendar1->cMonth();
     stCalendar1->hide();
-    setWindowTitle(Deadlines::Caption(text(SettingKey::TXT_CALENDAR_TITLE), year, month));
+    setWindowTitle(Deadlines::Caption(Texts::Get(SettingKey::TXT_CALENDAR_TITLE), year, month));
     const QString key = tabKey();
     m_lastSql = Deadlines::Sql(year, month, key, ProgramState::instance().sDocDateWhere);
     QPointer<frmCalendar> self(this);

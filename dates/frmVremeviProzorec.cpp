@@ -17,12 +17,6 @@
 
 namespace {
 
-
-QString text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 // The main window's pointer while the state changes.
 struct BusyPointer {
     BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -125,11 +119,11 @@ void frmVremeviProzorec::placeButtons()
 void frmVremeviProzorec::SetTexts()
 {
     setWindowIcon(QIcon());
-    setWindowTitle(text(SettingKey::TXT_KAKEBILO_TITLE));
-    Label2->setText(text(SettingKey::TXT_KAKEBILO_DESCR));
-    cmdOK->setText(text(SettingKey::TXT_OK));
-    cmdCancel->setText(text(SettingKey::TXT_CANCEL));
-    cmdClear->setText(text(SettingKey::TXT_KAKEBILO_CLEAR));
+    setWindowTitle(Texts::Get(SettingKey::TXT_KAKEBILO_TITLE));
+    Label2->setText(Texts::Get(SettingKey::TXT_KAKEBILO_DESCR));
+    cmdOK->setText(Texts::Get(SettingKey::TXT_OK));
+    cmdCancel->setText(Texts::Get(SettingKey::TXT_CANCEL));
+    cmdClear->setText(Texts::Get(SettingKey::TXT_KAKEBILO_CLEAR));
     placeButtons();
 }
 
@@ -138,7 +132,7 @@ void frmVremeviProzorec::FillLists()
     const QDate t = today();
     cboMonth->clear();
     for (const char *key : SettingKey::MonthNames)
-        cboMonth->addItem(text(key));
+        cboMonth->addItem(Texts::Get(key));
     cboMonth->setCurrentIndex(t.month() - 1);
     iLastMonth = t.month() - 1;
     cboYear->clear();

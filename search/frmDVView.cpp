@@ -30,11 +30,6 @@ const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_DVView_TOP), QStr
 constexpr int kMinWidth = 7000;
 constexpr int kMinHeight = 5000;
 
-QString text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 void setUpBrowser(WBCustomizer *c, HtmlView *view)
 {
     c->Attach(view);
@@ -118,11 +113,11 @@ frmDVView *frmDVView::ShowMe(cDB &db)
 
 void frmDVView::setTexts()
 {
-    setWindowTitle(text(SettingKey::TXT_DVVIEW_TITLE));
-    fmYear->setTitle(text(SettingKey::TXT_DVVIEW_CHYEAR));
-    fmDV->setTitle(text(SettingKey::TXT_DVVIEW_CHISSUE));
-    lblNeof->setText(text(SettingKey::TXT_DVVIEW_UNOFIC));
-    lblOfic->setText(text(SettingKey::TXT_DVVIEW_OFIC));
+    setWindowTitle(Texts::Get(SettingKey::TXT_DVVIEW_TITLE));
+    fmYear->setTitle(Texts::Get(SettingKey::TXT_DVVIEW_CHYEAR));
+    fmDV->setTitle(Texts::Get(SettingKey::TXT_DVVIEW_CHISSUE));
+    lblNeof->setText(Texts::Get(SettingKey::TXT_DVVIEW_UNOFIC));
+    lblOfic->setText(Texts::Get(SettingKey::TXT_DVVIEW_OFIC));
 }
 
 bool frmDVView::onLoad()
@@ -216,7 +211,7 @@ void frmDVView::FillYears()
     {
         const QSignalBlocker block(cboYear);
         cboYear->clear();
-        cboYear->addItem(text(SettingKey::TXT_DVVIEW_PLCH));
+        cboYear->addItem(Texts::Get(SettingKey::TXT_DVVIEW_PLCH));
         cboYear->addItems(years);
         if (m_yearPos == 0 && !years.isEmpty())
             m_yearPos = 1;
@@ -236,7 +231,7 @@ void frmDVView::FillIssues()
     if (ok || cboYear->currentIndex() <= 0) {
         const QSignalBlocker block(cboDV);
         cboDV->clear();
-        cboDV->addItem(text(SettingKey::TXT_DVVIEW_PLCH), 0);
+        cboDV->addItem(Texts::Get(SettingKey::TXT_DVVIEW_PLCH), 0);
         for (const GazetteLookup::Issue &i : issues) {
             cboDV->addItem(i.text, i.date);
             if (m_issuePos == 0)

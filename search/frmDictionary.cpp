@@ -12,11 +12,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Dictionary_TOP), QString::fromLatin1(SettingKey::OPT_Dictionary_LEFT),
                            QString(), QString()};
 
@@ -84,14 +79,14 @@ frmDictionary *frmDictionary::ShowMe(cDB &db)
 
 QString frmDictionary::placeholder() const
 {
-    return text(SettingKey::TXT_DICTIONARY_PLEASE_CHOOSE);
+    return Texts::Get(SettingKey::TXT_DICTIONARY_PLEASE_CHOOSE);
 }
 
 bool frmDictionary::onLoad()
 {
     oFontDlg().SetToForm(this, QString(), false);
-    setWindowTitle(text(SettingKey::TXT_DICTIONARY_TITLE));
-    Label2->setText(text(SettingKey::TXT_DICTIONARY_SPORED));
+    setWindowTitle(Texts::Get(SettingKey::TXT_DICTIONARY_TITLE));
+    Label2->setText(Texts::Get(SettingKey::TXT_DICTIONARY_SPORED));
     move(storedPixels(kPlace.left, 100), storedPixels(kPlace.top, 100));
     Text1->clear();
     cboName->clear();

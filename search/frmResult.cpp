@@ -17,11 +17,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 // Selects the first place of the word on the page of a document window that has no
 // find window of its own.
 void selectWordOnPage(VForm *doc, const QString &word)
@@ -94,10 +89,10 @@ bool frmResult::onLoad()
         frmSearch *s = frmSearch::instance();
         query = s && s->txtSearch ? s->txtSearch->text() : QString();
     }
-    setWindowTitle(SearchRun::replacePlaceholder(text(SettingKey::TXT_SEARCH_RESULT_TITLE), QStringLiteral("%s"), query));
-    Command1->setText(text(SettingKey::TXT_SEARCH_RESULT_SHOWSRCH));
-    cmdExit->setText(text(SettingKey::TXT_SEARCH_RESULT_CLOSE));
-    cmdOpen->setText(text(SettingKey::TXT_OPEN));
+    setWindowTitle(SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_SEARCH_RESULT_TITLE), QStringLiteral("%s"), query));
+    Command1->setText(Texts::Get(SettingKey::TXT_SEARCH_RESULT_SHOWSRCH));
+    cmdExit->setText(Texts::Get(SettingKey::TXT_SEARCH_RESULT_CLOSE));
+    cmdOpen->setText(Texts::Get(SettingKey::TXT_OPEN));
     cmdAddCase->setEnabled(true);
     return true;
 }
@@ -143,9 +138,9 @@ void frmResult::cmdOpen_Click()
     const QList<SearchHit> hits = selectedHits();
     const int n = static_cast<int>(hits.size());
     if (n > 3) {
-        const QString q = SearchRun::replacePlaceholder(text(SettingKey::TXT_FAVORITES_RUSURE_TOOMANY), QStringLiteral("%s"),
+        const QString q = SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_FAVORITES_RUSURE_TOOMANY), QStringLiteral("%s"),
                                                         QString::number(n));
-        if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, text(SettingKey::TXT_FAVORITES_OPENMULTDOCS)) == modMsgBox::vbCancel)
+        if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, Texts::Get(SettingKey::TXT_FAVORITES_OPENMULTDOCS)) == modMsgBox::vbCancel)
             return;
     }
     QPointer<frmResult> self(this);
@@ -156,9 +151,9 @@ void frmResult::cmdOpen_Click()
             return;
         ++opened;
         if (opened == 3 && n > 5) {
-            const QString q = SearchRun::replacePlaceholder(text(SettingKey::TXT_FAVORITES_RUSURE_MORETOLOAD),
+            const QString q = SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_FAVORITES_RUSURE_MORETOLOAD),
                                                             QStringLiteral("%s"), QString::number(n - 3));
-            if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, text(SettingKey::TXT_QUESTION)) == modMsgBox::vbCancel)
+            if (modMsgBox::MessageBox(q, modMsgBox::vbOKCancel, Texts::Get(SettingKey::TXT_QUESTION)) == modMsgBox::vbCancel)
                 return;
         }
     }

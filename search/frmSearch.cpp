@@ -58,11 +58,6 @@ frmSearch::frmSearch() : VForm(QStringLiteral("frmSearch"), VForm::Floating)
 
 frmSearch::~frmSearch() = default;
 
-QString frmSearch::text(const char *key)
-{
-    return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
 void frmSearch::buildControls()
 {
     setWindowTitle(QStringLiteral("Търсене в цялата база"));
@@ -179,7 +174,7 @@ void frmSearch::setTexts()
 {
     setWindowTitle(QStringLiteral("Търсене в цялата база"));
     auto set = [](QAbstractButton *b, const char *key) {
-        const QString t = text(key);
+        const QString t = Texts::Get(key);
         if (!t.isEmpty())
             b->setText(t);
     };
@@ -189,11 +184,11 @@ void frmSearch::setTexts()
     set(chkLastVer, SettingKey::TXT_SEARCH_LASTVERONLY);
     set(chkTitlesOnly, SettingKey::TXT_SEARCH_TITLESONLY);
     set(Command1, SettingKey::TXT_SEARCH_SEARCH);
-    if (const QString t = text(SettingKey::TXT_SEARCH_FROMDATE); !t.isEmpty())
+    if (const QString t = Texts::Get(SettingKey::TXT_SEARCH_FROMDATE); !t.isEmpty())
         Label2->setText(t);
-    if (const QString t = text(SettingKey::TXT_SEARCH_TODATE); !t.isEmpty())
+    if (const QString t = Texts::Get(SettingKey::TXT_SEARCH_TODATE); !t.isEmpty())
         Label3->setText(t);
-    if (const QString t = text(SettingKey::TXT_SEARCH_CATS); !t.isEmpty())
+    if (const QString t = Texts::Get(SettingKey::TXT_SEARCH_CATS); !t.isEmpty())
         Frame2->setTitle(t);
 }
 
@@ -490,12 +485,12 @@ void frmSearch::Command1_Click()
     const int titlesOnly = chkTitlesOnly->isChecked() ? 1 : 0;
     const SearchQuery::Validation v = SearchQuery::ValidateQuery(query, SearchQuery::kMinTermLength, titlesOnly);
     if (!v.ok) {
-        QString msg = text(v.messageKey.toLatin1().constData());
+        QString msg = Texts::Get(v.messageKey);
         if (v.messageKey == QLatin1String(SearchQuery::kMsgShortQuery))
             msg = SearchQuery::ShortQueryText(msg, SearchQuery::kMinTermLength);
         const QString title = v.titleKey == QLatin1String(SearchQuery::kAppTitle)
                                   ? QString::fromLatin1(modMsgBox::kAppTitleMarker)
-                                  : text(v.titleKey.toLatin1().constData());
+                                  : Texts::Get(v.titleKey);
         modMsgBox::MessageBox(msg, modMsgBox::vbOKOnly, title);
         if (self)
             txtSearch->setFocus(Qt::OtherFocusReason);
@@ -506,7 +501,7 @@ void frmSearch::Command1_Click()
     bool allTicked = true;
     const QList<int32_t> ids = CollectTickedCategories(&allTicked);
     if (!allTicked && ids.isEmpty()) {
-        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_NOSELCATS), modMsgBox::vbOKOnly);
+        modMsgBox::MessageBox(Texts::Get(SettingKey::TXT_SEARCH_NOSELCATS), modMsgBox::vbOKOnly);
         if (self)
             txtSearch->setFocus(Qt::OtherFocusReason);
         return;
@@ -516,9 +511,9 @@ void frmSearch::Command1_Click()
     BusyCursor busy;
     m_searching = true;
     m_stopRequested = false;
-    Command1->setText(text(SettingKey::TXT_SEARCH_STOP));
+    Command1->setText(Texts::Get(SettingKey::TXT_SEARCH_STOP));
     progress->show();
-    setStatus(text(SettingKey::TXT_SEARCH_PREPAREQUERY));
+    setStatus(Texts::Get(SettingKey::TXT_SEARCH_PREPAREQUERY));
 
     const ProgramState &ps = ProgramState::instance();
     SearchQuery::AsOfDate asOf{ps.bIsSetDate, ps.sLawDateWhere, ps.sDocDateWhere};
@@ -531,13 +526,13 @@ void frmSearch::Command1_Click()
         modMsgBox::MessageBox(SearchQuery::SearchFailedText(), modMsgBox::vbOKOnly);
         return;
     }
-    setStatus(text(SettingKey::TXT_SEARCH_SEARCHING));
+    setStatus(Texts::Get(SettingKey::TXT_SEARCH_SEARCHING));
     auto stop = [self] { return !self || self->m_stopRequested; };
     SearchRun::Outcome out = SearchRun::run(*db, sql.sql, stop);
     if (!self)
         return;
     if (out.status == SearchRun::Status::Stopped || m_stopRequested) {
-        setStatus(text(SettingKey::TXT_SEARCH_STOPPED));
+        setStatus(Texts::Get(SettingKey::TXT_SEARCH_STOPPED));
         finishSearch();
         return;
     }
@@ -550,10 +545,10 @@ void frmSearch::Command1_Click()
     QElapsedTimer fillTimer;
     fillTimer.start();
     const int n = out.rows->Rows().Count();
-    setStatus(SearchRun::replacePlaceholder(text(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"), QString::number(n)));
+    setStatus(SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"), QString::number(n)));
     if (n == 0) {
         finishSearch();
-        modMsgBox::MessageBox(text(SettingKey::TXT_SEARCH_NORESULTS), modMsgBox::vbOKOnly);
+        modMsgBox::MessageBox(Texts::Get(SettingKey::TXT_SEARCH_NORESULTS), modMsgBox::vbOKOnly);
         if (self)
             txtSearch->setFocus(Qt::OtherFocusReason);
         return;
@@ -564,7 +559,7 @@ void frmSearch::Command1_Click()
     if (!self)
         return;
     if (!complete) {
-        setStatus(text(SettingKey::TXT_SEARCH_STOPPED));
+        setStatus(Texts::Get(SettingKey::TXT_SEARCH_STOPPED));
         finishSearch();
         return;
     }
@@ -589,7 +584,7 @@ void frmSearch::finishSearch()
     m_searching = false;
     m_stopRequested = false;
     progress->hide();
-    Command1->setText(text(SettingKey::TXT_SEARCH_SEARCH));
+    Command1->setText(Texts::Get(SettingKey::TXT_SEARCH_SEARCH));
     if (m_unloadAfterSearch) {
         m_unloadAfterSearch = false;
         const bool exit = m_exitAfterSearch;

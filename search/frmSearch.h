@@ -116,7 +116,6 @@ private:
     void setStatus(const QString &text);
     void finishSearch();
     void openChooser(int status, const QString &date, QPushButton *button);
-    static QString text(const char *key);
 
     QString sSearchStatus;
     QString sOtherStatus;
