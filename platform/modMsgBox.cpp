@@ -18,6 +18,10 @@
 #include "clsOptions.h"
 
 namespace {
+
+// The left edges of the three buttons, in twips, right to left.
+constexpr int kButtonLefts[3] = {3960, 2700, 1440};
+
 } // namespace
 
 namespace modMsgBox {
@@ -193,11 +197,10 @@ frmMessage::frmMessage(QWidget *parent) : QDialog(parent)
     lblText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblText->setGeometry(Twips::rect(960, 60, 4200, 900));
 
-    const int lefts[3] = {3960, 2700, 1440};
     for (int i = 0; i < 3; ++i) {
         cmdBtn[i] = new QPushButton(this);
         cmdBtn[i]->setObjectName(QStringLiteral("cmdBtn%1").arg(i));
-        cmdBtn[i]->setGeometry(Twips::rect(lefts[i], 1080, 1215, 375));
+        cmdBtn[i]->setGeometry(Twips::rect(kButtonLefts[i], 1080, 1215, 375));
         connect(cmdBtn[i], &QPushButton::clicked, this, [this, i] { press(i); });
     }
     // Tab order from left to right.
@@ -252,9 +255,8 @@ void frmMessage::FitHeight()
     const int client = labelHeight + belowLabel;
     setFixedSize(width, client);
     const int shift = width - Twips::toPixels(5235);
-    const int lefts[3] = {3960, 2700, 1440};
     for (int i = 0; i < 3; ++i)
-        cmdBtn[i]->move(Twips::toPixels(lefts[i]) + shift, client - buttonsFromBottom);
+        cmdBtn[i]->move(Twips::toPixels(kButtonLefts[i]) + shift, client - buttonsFromBottom);
     lblText->setGeometry(left, lblText->y(), labelWidth, labelHeight);
 }
 
