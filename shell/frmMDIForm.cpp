@@ -48,6 +48,20 @@ std::function<bool()> g_deadlineCheck;
 
 const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
 
+// Why a database file could not be opened or read, ending before its path: which is
+// "потребителската" or "основната".
+QString unreadableReason(const QString &path, const cDB *db, const QString &which)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Липсва файлът на ") + which + QStringLiteral(" база данни: ");
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("Файлът на ") + which + QStringLiteral(" база данни е празен: ");
+    const QString subject = which.left(1).toUpper() + which.mid(1) + QStringLiteral(" база данни");
+    if (db && db->LastErrorWasLock())
+        return subject + QStringLiteral(" е заключена от друга програма: ");
+    return subject + QStringLiteral(" е повредена или не може да бъде прочетена: ");
+}
+
 void processEvents()
 {
     QCoreApplication::processEvents();
@@ -306,11 +320,7 @@ bool frmMDIForm::Load()
         const QString userPath = clsOptions::UserDBPath();
         if (userDb)
             qDebug().noquote() << "user database:" << userDb->LastDBError();
-        const QString why = !QFileInfo::exists(userPath)       ? QStringLiteral("Липсва файлът на потребителската база данни: ")
-                            : QFileInfo(userPath).size() == 0 ? QStringLiteral("Файлът на потребителската база данни е празен: ")
-                            : userDb && userDb->LastErrorWasLock()
-                                ? QStringLiteral("Потребителската база данни е заключена от друга програма: ")
-                                : QStringLiteral("Потребителската база данни е повредена или не може да бъде прочетена: ");
+        const QString why = unreadableReason(userPath, userDb, QStringLiteral("потребителската"));
         criticalError(QStringLiteral("Критична грешка 7"), startup + QStringLiteral("\r\n") + why + userPath);
         return false;
     }
@@ -327,13 +337,8 @@ bool frmMDIForm::Load()
     const QVariant issues = mainDb->GetSingleValue(QStringLiteral("SELECT count(*) FROM dv"), QVariant(), false);
     if (!issues.isValid()) {
         qDebug().noquote() << "main database:" << mainDb->LastDBError();
-        const bool empty = QFileInfo(mainPath).size() == 0;
         criticalError(QStringLiteral("Критична грешка"),
-                      startup + QStringLiteral("\r\n")
-                          + (empty                            ? QStringLiteral("Файлът на основната база данни е празен: ")
-                             : mainDb->LastErrorWasLock() ? QStringLiteral("Основната база данни е заключена от друга програма: ")
-                                                          : QStringLiteral("Основната база данни е повредена или не може да бъде прочетена: "))
-                          + mainPath);
+                      startup + QStringLiteral("\r\n") + unreadableReason(mainPath, mainDb, QStringLiteral("основната")) + mainPath);
         return false;
     }
     if (issues.toString() == QLatin1String("0")) {
