@@ -70,6 +70,22 @@ long long leadingNumber(const QString &text)
     return t.left(std::min<qsizetype>(n, 18)).toLongLong();
 }
 
+// The option AutomaticUpdates: on when its leading number is not 0.
+bool automaticUpdatesOn()
+{
+    return leadingNumber(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates))) != 0;
+}
+
+// The automatic-update item carries the option twice: its check mark and its tag.
+void showAutomaticUpdates(QAction *item, bool on)
+{
+    {
+        const QSignalBlocker block(item);
+        item->setChecked(on);
+    }
+    item->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
 void menuNotFound(int index)
 {
     modMsgBox::MessageBox(QStringLiteral("Menu not found: index=") + QString::number(index), modMsgBox::vbOKOnly);
@@ -205,12 +221,9 @@ void frmMDIForm::buildMenus()
     m_windowListSeparator->setVisible(false);
     connect(mnuWindows, &QMenu::aboutToShow, this, &frmMDIForm::fillWindowList);
 
-    // The automatic update item carries its state twice: its check mark and its tag.
     QAction *automatic = addItem(Menu::Preferences, 0, QStringLiteral("Автоматично актуализиране от Интернет"));
     automatic->setCheckable(true);
-    const bool on = leadingNumber(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates))) != 0;
-    automatic->setChecked(on);
-    automatic->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
+    showAutomaticUpdates(automatic, automaticUpdatesOn());
     // Qt sets the new check mark before it reports the click; the handler decides
     // from the mark as it was.
     disconnect(automatic, &QAction::triggered, this, nullptr);
@@ -466,11 +479,7 @@ void frmMDIForm::mnuPreferences_Click(int Index)
         const bool on = !item->isChecked();
         ModStaticOptions::GetOptions().setDBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates),
                                                      on ? QStringLiteral("1") : QStringLiteral("0"));
-        {
-            const QSignalBlocker block(item);
-            item->setChecked(on);
-        }
-        item->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
+        showAutomaticUpdates(item, on);
         break;
     }
     case 1: Commands::fontSettings(*this); break;
@@ -483,12 +492,7 @@ void frmMDIForm::AutomaticInternetUpdates()
     QAction *item = menuItem(Menu::Preferences, 0);
     if (!item)
         return;
-    const bool on = leadingNumber(ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(SettingKey::AutomaticUpdates))) != 0;
-    item->setProperty("tag", on ? QStringLiteral("True") : QStringLiteral("False"));
-    {
-        const QSignalBlocker block(item);
-        item->setChecked(on);
-    }
+    showAutomaticUpdates(item, automaticUpdatesOn());
     // Once the start-up has ended.
     if (item->isChecked())
         QTimer::singleShot(0, this, [this] { mnuFile_Click(1); });
