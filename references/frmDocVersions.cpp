@@ -1,6 +1,5 @@
 #include "frmDocVersions.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -44,6 +43,8 @@ void frmDocVersions::buildControls()
     lblDocName->setFont(QFont(QStringLiteral("Arial"), 8));
     ListView1 = new QListWidget(this);
     ListView1->setGeometry(Twips::rect(120, 660, 6015, 2835));
+    // The focus given to the window goes to the list, so that the arrows choose a version.
+    setFocusProxy(ListView1);
     cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
     cmdOpen->setGeometry(Twips::rect(240, 3660, 1215, 375));
     cmdCompare = new QPushButton(QStringLiteral("Сравни"), this);
@@ -149,14 +150,6 @@ frmDocVersionsComp *frmDocVersions::cmdCompare_Click()
     if (w)
         w->cboLeft_Click();
     return w;
-}
-
-void frmDocVersions::focusInEvent(QFocusEvent *event)
-{
-    VForm::focusInEvent(event);
-    // The focus given to the window goes on to the list, so that the arrows choose a version.
-    if (QApplication::focusWidget() == this)
-        ListView1->setFocus();
 }
 
 void frmDocVersions::keyPressEvent(QKeyEvent *event)

@@ -45,7 +45,6 @@ protected:
     bool onLoad() override;
     void onUnload() override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void buildControls();
