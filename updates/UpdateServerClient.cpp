@@ -222,17 +222,26 @@ qint64 UpdateServerClient::contentLength() const
     return ok && n >= 0 ? n : -1;
 }
 
-UpdateServerClient::Result UpdateServerClient::ReadBody(qint64 maxBytes, QByteArray *out)
+UpdateServerClient::Result UpdateServerClient::pump(qint64 limit, const std::function<bool(const char *, qint64)> &take,
+                                                    qint64 &received)
 {
-    out->clear();
+    received = 0;
+    char buf[64 * 1024];
     for (;;) {
         if (!m_reply)
             return Result::Failed;
         if (m_reply->bytesAvailable() > 0) {
-            out->append(m_reply->read(std::min<qint64>(m_reply->bytesAvailable(), maxBytes - out->size() + 1)));
-            if (out->size() > maxBytes) {
+            const qint64 n = m_reply->read(buf, sizeof buf);
+            if (n < 0)
+                return Result::Failed;
+            received += n;
+            if (received > limit) {
                 Cancel();
                 return Result::TooLong;
+            }
+            if (!take(buf, n)) {
+                Cancel();
+                return Result::CannotWrite;
             }
             continue;
         }
@@ -244,43 +253,40 @@ UpdateServerClient::Result UpdateServerClient::ReadBody(qint64 maxBytes, QByteAr
     }
 }
 
+UpdateServerClient::Result UpdateServerClient::ReadBody(qint64 maxBytes, QByteArray *out)
+{
+    out->clear();
+    qint64 received = 0;
+    return pump(
+        maxBytes,
+        [out](const char *data, qint64 n) {
+            out->append(data, n);
+            return true;
+        },
+        received);
+}
+
 UpdateServerClient::Result UpdateServerClient::DownloadTo(QFileDevice &file, qint64 expected,
                                                           const std::function<void(qint64)> &progress)
 {
-    qint64 total = 0;
-    char buf[64 * 1024];
-    for (;;) {
-        if (!m_reply)
-            return Result::Failed;
-        if (m_reply->bytesAvailable() > 0) {
-            const qint64 n = m_reply->read(buf, sizeof buf);
-            if (n < 0)
-                return Result::Failed;
-            total += n;
-            if (total > (expected >= 0 ? expected : maxUnsizedBytes)) {
-                Cancel();
-                return Result::TooLong;
-            }
-            if (file.write(buf, n) != n) {
-                Cancel();
-                return Result::CannotWrite;
-            }
+    qint64 written = 0;
+    qint64 received = 0;
+    const Result r = pump(
+        expected >= 0 ? expected : maxUnsizedBytes,
+        [&](const char *data, qint64 n) {
+            if (file.write(data, n) != n)
+                return false;
+            written += n;
             if (progress)
-                progress(total);
-            continue;
-        }
-        if (ended()) {
-            const Result r = endResult();
-            if (r != Result::Ok)
-                return r;
-            if (expected >= 0 && total != expected)
-                return Result::Short;
-            return file.flush() ? Result::Ok : Result::CannotWrite;
-        }
-        const Result r = waitFor([this] { return !m_reply || m_reply->bytesAvailable() > 0; }, inactivityMs, true);
-        if (r != Result::Ok)
-            return r;
-    }
+                progress(written);
+            return true;
+        },
+        received);
+    if (r != Result::Ok)
+        return r;
+    if (expected >= 0 && received != expected)
+        return Result::Short;
+    return file.flush() ? Result::Ok : Result::CannotWrite;
 }
 
 void UpdateServerClient::Cancel()

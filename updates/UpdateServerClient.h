@@ -100,6 +100,10 @@ private:
     Result waitFor(const std::function<bool()> &done, int timeoutMs, bool restartOnData);
     bool ended() const;
     Result endResult() const;
+    // Hands the rest of the body to take as it arrives, in pieces, until the reply ends:
+    // TooLong once more than limit bytes came, CannotWrite when take could not keep a
+    // piece; received counts the bytes.
+    Result pump(qint64 limit, const std::function<bool(const char *, qint64)> &take, qint64 &received);
 
     QNetworkAccessManager *m_nam = nullptr;
     QPointer<QNetworkReply> m_reply;
