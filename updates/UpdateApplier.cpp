@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "Cp1251.h"
+#include "HalfEven.h"
 #include "SettingKeys.h"
 #include "cDB.h"
 #include "mdCrypting.h"
@@ -20,18 +21,6 @@ constexpr qint64 kEventsEveryMs = 20;
 const QString kApply = SettingKey::TXT_UPDATE_FILE_APPLY;
 const QString kCantApply = SettingKey::TXT_UPDATE_FILE_CANTAPPLY;
 const QString kInvalid = SettingKey::TXT_UPDATE_FILE_INVALIDQUERY;
-
-int percentOf(qint64 part, qint64 whole)
-{
-    if (whole <= 0)
-        return 0;
-    const qint64 num = part * 100;
-    qint64 q = num / whole;
-    const qint64 r2 = (num % whole) * 2;
-    if (r2 > whole || (r2 == whole && (q % 2) != 0))
-        ++q;
-    return static_cast<int>(q);
-}
 
 } // namespace
 
@@ -52,7 +41,7 @@ void UpdateApplier::setKey(int key)
 
 void UpdateApplier::report(qint64 position, qint64 fileLength, bool force)
 {
-    const int pct = percentOf(position, fileLength);
+    const int pct = HalfEven::percentOf(position, fileLength);
     if (pct != m_lastPercent && m_host.progress) {
         m_lastPercent = pct;
         m_host.progress(pct);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "Cp1251.h"
+#include "HalfEven.h"
 #include "cDB.h"
 #include "mdCrypting.h"
 
@@ -24,11 +25,7 @@ QString AfterMarker(const QString &text)
 
 QString SizeText(qint64 bytes)
 {
-    qint64 q = bytes / 1024;
-    const qint64 r2 = (bytes % 1024) * 2;
-    if (r2 > 1024 || (r2 == 1024 && (q % 2) != 0))
-        ++q;
-    return QString::number(q) + QStringLiteral(" KB");
+    return QString::number(HalfEven::divide(bytes, 1024)) + QStringLiteral(" KB");
 }
 
 Parsed Parse(const QString &reply)

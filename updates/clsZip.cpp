@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Cp1251.h"
+#include "HalfEven.h"
 #include "SettingKeys.h"
 
 namespace {
@@ -38,19 +39,6 @@ uint16_t le16(const QByteArray &b, qsizetype at)
 uint32_t le32(const QByteArray &b, qsizetype at)
 {
     return static_cast<uint32_t>(le16(b, at)) | (static_cast<uint32_t>(le16(b, at + 2)) << 16);
-}
-
-// i / n x 100 to the nearest whole number, halves to the even one.
-int percentOf(int i, int n)
-{
-    if (n <= 0)
-        return 0;
-    const long long num = static_cast<long long>(i) * 100;
-    long long q = num / n;
-    const long long r2 = (num % n) * 2;
-    if (r2 > n || (r2 == n && (q % 2) != 0))
-        ++q;
-    return static_cast<int>(q);
 }
 
 } // namespace
@@ -397,7 +385,7 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
         m_current.clear();
         QCoreApplication::processEvents();
         bool cancel = false;
-        emit Progress(percentOf(i + 1, total), cancel);
+        emit Progress(HalfEven::percentOf(i + 1, total), cancel);
         if (cancel)
             return false;
     }

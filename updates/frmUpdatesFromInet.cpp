@@ -19,6 +19,7 @@
 
 #include "Clock.h"
 #include "DataFolder.h"
+#include "HalfEven.h"
 #include "SettingKeys.h"
 #include "Twips.h"
 #include "UpdateServerClient.h"
@@ -62,19 +63,6 @@ QString text(const char *key)
 QString option(const char *key)
 {
     return ModStaticOptions::GetOptions().DBProperty(QString::fromLatin1(key));
-}
-
-// i / n x 100 to the nearest whole number, halves to the even one; 0 when n is not positive.
-int percentOf(qint64 i, qint64 n)
-{
-    if (n <= 0)
-        return 0;
-    const qint64 num = i * 100;
-    qint64 q = num / n;
-    const qint64 r2 = (num % n) * 2;
-    if (r2 > n || (r2 == n && (q % 2) != 0))
-        ++q;
-    return static_cast<int>(q);
 }
 
 // The three pictures of the list: a grey dot (waiting), a green tick, a red cross.
@@ -520,8 +508,8 @@ QString frmUpdatesFromInet::DownloadToFile(qint64 expected)
             return;
         m_received += got - counted;
         counted = got;
-        SetProgress(0, percentOf(m_received, m_totalSize));
-        SetProgress(1, percentOf(got, expected));
+        SetProgress(0, HalfEven::percentOf(m_received, m_totalSize));
+        SetProgress(1, HalfEven::percentOf(got, expected));
     });
     file.close();
     if (r != UpdateServerClient::Result::Ok || !self) {
