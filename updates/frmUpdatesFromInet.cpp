@@ -166,8 +166,6 @@ bool frmUpdatesFromInet::onLoad()
     m_activated = false;
     m_client->headerTimeoutMs = (kRequestTimeout + 1) * 1000;
     m_client->inactivityMs = (kRequestTimeout + 1) * 1000;
-    for (QProgressBar *bar : pbUpdates)
-        bar->setRange(0, 100);
     cDB *db = ModStaticOptions::GetOptions().DB();
     if (!db)
         return true;
@@ -245,11 +243,6 @@ void frmUpdatesFromInet::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, &frmUpdatesFromInet::Activate);
 }
 
-bool frmUpdatesFromInet::stillHere(const QPointer<frmUpdatesFromInet> &self) const
-{
-    return !self.isNull();
-}
-
 void frmUpdatesFromInet::endWork()
 {
     if (m_working > 0)
@@ -272,7 +265,7 @@ void frmUpdatesFromInet::Activate()
     const QUrl url = UpdateServerClient::ListAddress(option(SettingKey::ListUpdatesPage), m_lastUpdateId);
     m_showStates = true;
     const UpdateServerClient::Result r = m_client->Execute(url);
-    if (!stillHere(self))
+    if (!self)
         return;
     using R = UpdateServerClient::Result;
     if (r == R::Stopped) {
@@ -295,7 +288,7 @@ void frmUpdatesFromInet::Activate()
     } else {
         QByteArray body;
         const R read = m_client->ReadBody(kMaxListBytes, &body);
-        if (!stillHere(self))
+        if (!self)
             return;
         if (read == R::Stopped) {
         } else if (read != R::Ok) {
@@ -397,11 +390,11 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         m_currentRow = i + 1;
         m_showStates = true;
         const R r = m_client->Execute(UpdateServerClient::DownloadAddress(option(SettingKey::GetUpdatePage), uti));
-        if (!stillHere(self))
+        if (!self)
             return;
         if (r == R::Ok) {
             const bool applied = DownloadAndApply(item);
-            if (!stillHere(self))
+            if (!self)
                 return;
             ok = applied && ok;
         } else if (r == R::Stopped) {
@@ -438,7 +431,7 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
             path = DownloadToFile(listed > 0 ? listed : length);
     }
     m_client->Cancel();
-    if (!stillHere(self))
+    if (!self)
         return false;
     if (path.isEmpty() || m_stop) {
         if (!path.isEmpty())
@@ -450,7 +443,7 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     m_inPackage = true;
     auto *dialog = new frmUpdatesFromFile;
     const int n = dialog->ShowMeEx(this, path, true);
-    if (!stillHere(self))
+    if (!self)
         return false;
     m_inPackage = false;
     QFile::remove(path);

@@ -77,8 +77,6 @@ private:
     void setRowIcon(QTreeWidgetItem *row, int icon);
     void addNoUpdatesRow();
     void hideSizeColumn();
-    // After a wait: false when the dialog is to close now (the caller returns at once).
-    bool stillHere(const QPointer<frmUpdatesFromInet> &self) const;
     void endWork();
 
     UpdateServerClient *m_client = nullptr;
