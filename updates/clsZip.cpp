@@ -59,6 +59,11 @@ QString clsZip::text(const char *key, const char *fallback, const QString &what)
     return t.replace(QLatin1String("%s"), what, Qt::CaseInsensitive);
 }
 
+void clsZip::zip64Unsupported()
+{
+    emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+}
+
 clsZip::~clsZip()
 {
     CloseZip();
@@ -314,7 +319,7 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
         return false;
     }
     if (isZip64(rec)) {
-        emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+        zip64Unsupported();
         return false;
     }
     if (rec.thisDisk != rec.centralDisk) {
@@ -337,7 +342,7 @@ bool clsZip::Extract(const QString &FolderPath, bool PreservePath, bool Overwrit
         m_current = name;
         if (zip64) {
             ++withData;
-            emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+            zip64Unsupported();
         } else if (entry.uncompressedSize < 0) {
             // Over 2 GiB: far beyond any limit.
             ++withData;
@@ -405,7 +410,7 @@ bool clsZip::ExtractEntry(const CentralEntry &entry, const QString &target)
     }
     const QString localName = Cp1251::Decode(local.rawName);
     if (local.compressedSize == 0xffffffff) {
-        emit ZipError(ErrZip64, text(SettingKey::TXT_UPDATE_ZIP_ZIP64, "Пакетът %s е във формат ZIP64, който не се поддържа.", m_path));
+        zip64Unsupported();
         return true;
     }
     if ((entry.flags | local.flags) & kFlagEncrypted) {

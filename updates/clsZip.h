@@ -130,6 +130,8 @@ private:
     bool isZip64(const EndRecord &rec);
     // The text of key with "%s" replaced by what, or the built-in fallback.
     QString text(const char *key, const char *fallback, const QString &what) const;
+    // Says that the package is in the ZIP64 format, which is not supported.
+    void zip64Unsupported();
 
     static QString FileNameOf(const QString &name);
     static QString FolderOf(const QString &name);
