@@ -23,6 +23,7 @@
 #include <string>
 
 #include "PackageProducer.h"
+#include "StaticServer.h"
 #include "Cp1251.h"
 #include "PackageRun.h"
 #include "UpdateServerClient.h"
@@ -240,36 +241,6 @@ void BM_PeakMemoryOfOneLargeStatement(benchmark::State &state)
     peakMemoryOf(state, workload().bigPackage, workload().bigMember, 1);
 }
 
-// python3 -m http.server over the workload's folder; stopped with the object.
-class LocalServer {
-public:
-    explicit LocalServer(const QString &dir)
-    {
-        m_proc.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                 QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                 QStringLiteral("--directory"), dir});
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (port == 0 && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
-            m_proc.waitForReadyRead(200);
-            out += m_proc.readAllStandardOutput();
-            const qsizetype at = out.indexOf(" port ");
-            if (at >= 0)
-                port = out.mid(at + 6).split(' ').value(0).toInt();
-        }
-    }
-    ~LocalServer()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished(5000);
-    }
-    int port = 0;
-
-private:
-    QProcess m_proc;
-};
-
 // Downloads url to file in this process as the internet update does; seconds, or -1.
 double downloadHere(const QString &url, const QString &file, qint64 expected, long *baseKb)
 {
@@ -292,7 +263,7 @@ double downloadHere(const QString &url, const QString &file, qint64 expected, lo
 void BM_DownloadPackageAgainstCurl(benchmark::State &state)
 {
     const Workload &w = workload();
-    LocalServer server(w.dir.path());
+    StaticServer server(w.dir.path());
     if (server.port == 0) {
         state.SkipWithError("python3 -m http.server did not start");
         return;

@@ -24,6 +24,7 @@
 #include "Clock.h"
 #include "PackageProducer.h"
 #include "SettingKeys.h"
+#include "StaticServer.h"
 #include "TestHome.h"
 #include "UpdateApplier.h"
 #include "UpdateList.h"
@@ -47,53 +48,6 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
-
-// python3 -m http.server on a folder, its port and the paths it was asked for.
-class StaticServer {
-public:
-    explicit StaticServer(const QString &dir)
-    {
-        m_proc.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                 QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                                 QStringLiteral("--directory"), dir});
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        static const QRegularExpression portRe(QStringLiteral("port (\\d+)"));
-        while (t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
-            m_proc.waitForReadyRead(200);
-            out += m_proc.readAllStandardOutput();
-            const auto m = portRe.match(QString::fromLatin1(out));
-            if (m.hasMatch()) {
-                port = m.captured(1).toInt();
-                break;
-            }
-        }
-    }
-    ~StaticServer()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished(5000);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port); }
-    // The paths requested so far, in order.
-    QStringList requests()
-    {
-        m_log += QString::fromLatin1(m_proc.readAllStandardError());
-        QStringList out;
-        static const QRegularExpression re(QStringLiteral("\"GET (\\S+) HTTP"));
-        auto it = re.globalMatch(m_log);
-        while (it.hasNext())
-            out << it.next().captured(1);
-        return out;
-    }
-
-    int port = 0;
-
-private:
-    QProcess m_proc;
-    QString m_log;
-};
 
 // A server of our own: per path a reply that may wait before its headers, stop after
 // some bytes (dropping or holding the connection), or carry any header.
