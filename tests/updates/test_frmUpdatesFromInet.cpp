@@ -494,7 +494,7 @@ const HostileCase kHostile[] = {
 
 class HostileDownloads : public InetDialogTest, public ::testing::WithParamInterface<HostileCase> {};
 
-TEST_P(HostileDownloads, LeaveTheBaseAndTheFolderAsThePartSays)
+TEST_P(HostileDownloads, ApplyOnlyAWholeListedPackageAndLeaveTheFolderClean)
 {
     ScriptedServer server;
     point(server.base());
