@@ -1194,14 +1194,20 @@ qreal HtmlView::lineTop(int position, qreal *lineHeight) const
     return br.top() + (line.isValid() ? line.y() : 0);
 }
 
+void HtmlView::followLaidOutSize()
+{
+    // The scroll range follows the document's size, which a layout down to a position
+    // has just extended.
+    const qreal docHeight = document()->documentLayout()->documentSize().height();
+    verticalScrollBar()->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
+}
+
 void HtmlView::scrollToPosition(int position, bool alignTop)
 {
     qreal lineH = 0;
     const qreal y = lineTop(position, &lineH);
     QScrollBar *bar = verticalScrollBar();
-    // The scroll range follows the document's size, which the layout just extended.
-    const qreal docHeight = document()->documentLayout()->documentSize().height();
-    bar->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
+    followLaidOutSize();
     if (alignTop) {
         // The page's own margin above the first line scrolls away only for later lines.
         bar->setValue(y <= document()->documentMargin() ? 0 : int(y));
@@ -1227,8 +1233,7 @@ void HtmlView::resizeEvent(QResizeEvent *e)
         return;
     qreal lineH = 0;
     const qreal y = lineTop(top, &lineH);
-    const qreal docHeight = document()->documentLayout()->documentSize().height();
-    bar->setRange(0, std::max(0, int(docHeight) - viewport()->height()));
+    followLaidOutSize();
     bar->setValue(int(y + std::clamp(into, qreal(0), lineH)));
 }
 

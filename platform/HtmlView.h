@@ -254,6 +254,7 @@ private:
     QString resolve(const QString &href) const;
     void scrollToPosition(int position, bool alignTop);
     qreal lineTop(int position, qreal *lineHeight = nullptr) const; // in document coordinates
+    void followLaidOutSize();   // the scroll range of the size laid out so far
     const QString &rawText() const;       // the document's characters, cached
     void invalidateText();
     bool allowSelectStart();
