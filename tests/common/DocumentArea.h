@@ -12,20 +12,12 @@
 
 #include "Clock.h"
 #include "DocumentHooks.h"
+#include "FlushDeletes.h"
 #include "ProgramState.h"
 #include "TestHome.h"
 #include "VForm.h"
 #include "clsOptions.h"
 #include "frmDocument.h"
-
-// Runs the windows' deferred deletes.
-inline void flushDeletes()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 inline QList<frmDocument *> documentWindows()
 {

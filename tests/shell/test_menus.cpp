@@ -21,6 +21,7 @@
 
 #include "../core/FakeDesktop.h"
 #include "DocumentHooks.h"
+#include "FlushDeletes.h"
 #include "HtmlView.h"
 #include "ShellFixture.h"
 #include "SettingKeys.h"
@@ -48,10 +49,7 @@ using Menu = MainWindowApi::Menu;
 
 void settle()
 {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    flushDeletes(4);
 }
 
 QStringList openClasses()

@@ -37,6 +37,7 @@
 #include "../core/FakeDesktop.h"
 #include "CategoryTree.h"
 #include "DocumentListWindow.h"
+#include "FlushDeletes.h"
 #include "HtmlView.h"
 #include "PackageProducer.h"
 #include "ProgramWiring.h"
@@ -75,10 +76,7 @@ using Menu = MainWindowApi::Menu;
 
 void settle()
 {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    flushDeletes(4);
 }
 
 template <class W>
