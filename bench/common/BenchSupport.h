@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -114,6 +115,35 @@ inline int runBenchmarks(int &argc, char **argv)
     benchmark::Shutdown();
     ModStaticOptions::Release();
     return 0;
+}
+
+// The milliseconds both sides of a ratio took in all: each runs once in every iteration,
+// the order changing every iteration, so that neither side always runs first.
+struct InTurn {
+    double oursMs = 0;
+    double theirsMs = 0;
+};
+
+template <class Ours, class Theirs>
+InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs)
+{
+    using Steady = std::chrono::steady_clock;
+    InTurn t;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool ours = (k == 0) == oursFirst;
+            const auto t0 = Steady::now();
+            if (ours)
+                runOurs();
+            else
+                runTheirs();
+            const double ms = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+            (ours ? t.oursMs : t.theirsMs) += ms;
+        }
+        oursFirst = !oursFirst;
+    }
+    return t;
 }
 
 } // namespace bench

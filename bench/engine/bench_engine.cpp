@@ -9,7 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,11 +58,6 @@ struct Data {
     }
 };
 
-double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
 void BM_RecordSetVersusGetTable(benchmark::State &state)
 {
     static Data data;
@@ -74,7 +68,6 @@ void BM_RecordSetVersusGetTable(benchmark::State &state)
     sqlite3 *plain = nullptr;
     sqlite3_open(data.path.toUtf8().constData(), &plain);
     const char *sql = "SELECT id, tt, n FROM t";
-    double ours = 0, theirs = 0;
     auto runOurs = [&] {
         auto rs = db.ExecQuery(QString::fromLatin1(sql), false);
         benchmark::DoNotOptimize(rs->Rows().Count());
@@ -86,22 +79,11 @@ void BM_RecordSetVersusGetTable(benchmark::State &state)
         benchmark::DoNotOptimize(result);
         sqlite3_free_table(result);
     };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // The order changes every iteration, so that neither side always runs first.
-        for (int k = 0; k < 2; ++k) {
-            const bool mine = (k == 0) == oursFirst;
-            auto t0 = std::chrono::steady_clock::now();
-            mine ? runOurs() : runGetTable();
-            auto t1 = std::chrono::steady_clock::now();
-            (mine ? ours : theirs) += seconds(t0, t1);
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench::InTurn t = bench::timeInTurn(state, runOurs, runGetTable);
     sqlite3_close(plain);
-    state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
-    state.counters["get_table_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = ours / theirs;
+    state.counters["ours_ms"] = t.oursMs / static_cast<double>(state.iterations());
+    state.counters["get_table_ms"] = t.theirsMs / static_cast<double>(state.iterations());
+    state.counters["ratio"] = t.oursMs / t.theirsMs;
 }
 BENCHMARK(BM_RecordSetVersusGetTable)->Unit(benchmark::kMillisecond)->Iterations(6);
 
@@ -116,7 +98,6 @@ void BM_LikeVersusBuiltIn(benchmark::State &state)
     sqlite3_open(data.path.toUtf8().constData(), &plain);
     const QString sql = QStringLiteral("SELECT count(*) FROM t WHERE tt LIKE '%облагане%'");
     const QByteArray sqlBytes = sql.toUtf8();
-    double ours = 0, theirs = 0;
     QString oursCount;
     int theirsCount = 0;
     auto runOurs = [&] { oursCount = db.GetSingleValue(sql, QString(), false).toString(); };
@@ -127,18 +108,7 @@ void BM_LikeVersusBuiltIn(benchmark::State &state)
         theirsCount = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
     };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // The order changes every iteration, so that neither side always runs first.
-        for (int k = 0; k < 2; ++k) {
-            const bool mine = (k == 0) == oursFirst;
-            auto t0 = std::chrono::steady_clock::now();
-            mine ? runOurs() : runBuiltIn();
-            auto t1 = std::chrono::steady_clock::now();
-            (mine ? ours : theirs) += seconds(t0, t1);
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench::InTurn t = bench::timeInTurn(state, runOurs, runBuiltIn);
     sqlite3_close(plain);
     // The texts hold the word in small letters only, so both sides find the same rows (ours
     // also folds Cyrillic capitals, the built-in one only ASCII).
@@ -146,9 +116,9 @@ void BM_LikeVersusBuiltIn(benchmark::State &state)
         state.SkipWithError("the two sides found different rows");
     state.counters["ours_rows"] = oursCount.toDouble();
     state.counters["builtin_rows"] = theirsCount;
-    state.counters["ours_ms"] = ours * 1000 / static_cast<double>(state.iterations());
-    state.counters["builtin_ms"] = theirs * 1000 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = ours / theirs;
+    state.counters["ours_ms"] = t.oursMs / static_cast<double>(state.iterations());
+    state.counters["builtin_ms"] = t.theirsMs / static_cast<double>(state.iterations());
+    state.counters["ratio"] = t.oursMs / t.theirsMs;
 }
 BENCHMARK(BM_LikeVersusBuiltIn)->Unit(benchmark::kMillisecond)->Iterations(6);
 

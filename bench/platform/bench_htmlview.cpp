@@ -7,7 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextBlock>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -49,11 +48,6 @@ QString withoutNames(QString page)
     return page;
 }
 
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Ours against a plain QTextBrowser with the same markup without names, both sides timed in
 // each iteration one after the other, so that the machine's load falls on both alike.
 // shown: each view is shown and scrolled to the end (ours to its last anchor).
@@ -83,27 +77,11 @@ void loadRatio(benchmark::State &state, bool shown)
         }
         benchmark::DoNotOptimize(view.verticalScrollBar()->value());
     };
-    double ours = 0, theirs = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // The order changes every iteration, so that neither side always runs first.
-        for (int k = 0; k < 2; ++k) {
-            QElapsedTimer t;
-            t.start();
-            if ((k == 0) == oursFirst) {
-                runOurs();
-                ours += msSince(t);
-            } else {
-                runTheirs();
-                theirs += msSince(t);
-            }
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench::InTurn t = bench::timeInTurn(state, runOurs, runTheirs);
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["qtextbrowser_ms"] = theirs / n;
-    state.counters["ratio"] = ours / theirs;
+    state.counters["ours_ms"] = t.oursMs / n;
+    state.counters["qtextbrowser_ms"] = t.theirsMs / n;
+    state.counters["ratio"] = t.oursMs / t.theirsMs;
     state.counters["bytes"] = double(page.size());
 }
 
@@ -163,26 +141,11 @@ void BM_NamedAnchorsQtVersusOurs(benchmark::State &state)
         view.showHtml(page);
         benchmark::DoNotOptimize(view.document()->characterCount());
     };
-    double qt = 0, ours = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        for (int k = 0; k < 2; ++k) {
-            QElapsedTimer t;
-            t.start();
-            if ((k == 0) == oursFirst) {
-                runOurs();
-                ours += msSince(t);
-            } else {
-                runQt();
-                qt += msSince(t);
-            }
-        }
-        oursFirst = !oursFirst;
-    }
+    const bench::InTurn t = bench::timeInTurn(state, runOurs, runQt);
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["qt_ms"] = qt / n;
-    state.counters["qt_over_ours"] = qt / ours;
+    state.counters["ours_ms"] = t.oursMs / n;
+    state.counters["qt_ms"] = t.theirsMs / n;
+    state.counters["qt_over_ours"] = t.theirsMs / t.oursMs;
 }
 BENCHMARK(BM_NamedAnchorsQtVersusOurs)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
