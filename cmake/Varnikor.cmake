@@ -10,7 +10,7 @@ function(varnikor_test name)
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/test_main.cpp)
   varnikor_sanitizer_options(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH ${VARNIKOR_APP_DIR})
@@ -65,7 +65,7 @@ function(varnikor_subsystem folder)
     set(srcs ${stub})
   endif()
   add_library(varnikor_${folder} STATIC ${srcs})
-  target_include_directories(varnikor_${folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(varnikor_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(varnikor_${folder} PUBLIC varnikor_core Qt6::Core ${S_LINKS})
 endfunction()
 

@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "core/DataFolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "Decl.h"
-#include "cDB.h"
-#include "cRecordSet.h"
+#include "core/Decl.h"
+#include "core/cDB.h"
+#include "core/cRecordSet.h"
 
 namespace {
 

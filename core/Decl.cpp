@@ -1,4 +1,4 @@
-#include "Decl.h"
+#include "core/Decl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

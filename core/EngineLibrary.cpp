@@ -1,6 +1,6 @@
-#include "EngineLibrary.h"
+#include "core/EngineLibrary.h"
 
-#include "Decl.h"
+#include "core/Decl.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "qorvel.h"
+#include "engine/qorvel.h"
 
 namespace EngineLibrary {
 

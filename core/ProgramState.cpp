@@ -1,11 +1,11 @@
-#include "ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <QLocale>
 
-#include "Clock.h"
-#include "SettingKeys.h"
-#include "clsOptions.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "core/SettingKeys.h"
+#include "core/clsOptions.h"
+#include "core/mdCrypting.h"
 
 ProgramState &ProgramState::instance()
 {

@@ -1,4 +1,4 @@
-#include "cDB.h"
+#include "core/cDB.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "EngineLibrary.h"
-#include "modWinAPi.h"
+#include "core/EngineLibrary.h"
+#include "core/modWinAPi.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "cRecordSet.h"
+#include "core/cRecordSet.h"
 
 class cDB;
 

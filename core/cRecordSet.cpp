@@ -1,4 +1,4 @@
-#include "cRecordSet.h"
+#include "core/cRecordSet.h"
 
 namespace {
 const cDBItem kEmptyItem;

@@ -1,14 +1,14 @@
-#include "clsOptions.h"
+#include "core/clsOptions.h"
 
 #include <QFileInfo>
 
-#include "DataFolder.h"
-#include "Clock.h"
-#include "Decl.h"
-#include "SettingKeys.h"
-#include "cDB.h"
-#include "mdCrypting.h"
-#include "modFunctions.h"
+#include "core/DataFolder.h"
+#include "core/Clock.h"
+#include "core/Decl.h"
+#include "core/SettingKeys.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
+#include "core/modFunctions.h"
 
 clsOptions::clsOptions() = default;
 clsOptions::~clsOptions() = default;

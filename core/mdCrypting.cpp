@@ -1,10 +1,10 @@
-#include "mdCrypting.h"
+#include "core/mdCrypting.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include "Cp1251.h"
+#include "core/Cp1251.h"
 
 #include <cstdio>
 

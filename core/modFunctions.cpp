@@ -1,11 +1,11 @@
-#include "modFunctions.h"
+#include "core/modFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include "Decl.h"
+#include "core/Decl.h"
 
 namespace modFunctions {
 

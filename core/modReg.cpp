@@ -1,4 +1,4 @@
-#include "modReg.h"
+#include "core/modReg.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "Decl.h"
-#include "modRegDesktop.h"
+#include "core/Decl.h"
+#include "core/modRegDesktop.h"
 
 namespace modReg {
 

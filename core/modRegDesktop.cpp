@@ -1,4 +1,4 @@
-#include "modRegDesktop.h"
+#include "core/modRegDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-#include "modWinAPi.h"
+#include "core/modWinAPi.h"
 
 namespace modRegDesktop {
 

@@ -1,4 +1,4 @@
-#include "modWinAPi.h"
+#include "core/modWinAPi.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "Decl.h"
+#include "core/Decl.h"
 
 namespace modWinAPi {
 

@@ -1,10 +1,10 @@
-#include "DateWindows.h"
+#include "dates/DateWindows.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace AsOfRules {
 

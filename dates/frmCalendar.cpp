@@ -1,4 +1,4 @@
-#include "frmCalendar.h"
+#include "dates/frmCalendar.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,18 +8,18 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "Clock.h"
-#include "DateWindows.h"
-#include "Decl.h"
-#include "HtmlView.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "WBCustomizer.h"
-#include "WindowPlacement.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "core/Clock.h"
+#include "dates/DateWindows.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/WBCustomizer.h"
+#include "platform/WindowPlacement.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QTabBar>
 
-#include "VForm.h"
-#include "stCalendar.h"
+#include "platform/VForm.h"
+#include "dates/stCalendar.h"
 
 class cDB;
 class HtmlView;

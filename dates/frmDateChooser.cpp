@@ -1,14 +1,14 @@
-#include "frmDateChooser.h"
+#include "dates/frmDateChooser.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsOptions.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/clsOptions.h"
 
 namespace DateChooser {
 

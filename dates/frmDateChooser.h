@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "VForm.h"
-#include "stCalendar.h"
+#include "platform/VForm.h"
+#include "dates/stCalendar.h"
 
 // What the chooser writes a chosen day into: the search window's date limits.
 class DateLimitTarget {

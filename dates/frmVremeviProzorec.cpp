@@ -1,4 +1,4 @@
-#include "frmVremeviProzorec.h"
+#include "dates/frmVremeviProzorec.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "Clock.h"
-#include "DateWindows.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmMain.h"
+#include "core/Clock.h"
+#include "dates/DateWindows.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "VForm.h"
-#include "stCalendar.h"
+#include "platform/VForm.h"
+#include "dates/stCalendar.h"
 
 class frmVremeviProzorec : public VForm {
     Q_OBJECT

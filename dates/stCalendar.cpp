@@ -1,4 +1,4 @@
-#include "stCalendar.h"
+#include "dates/stCalendar.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "Clock.h"
-#include "Twips.h"
+#include "core/Clock.h"
+#include "platform/Twips.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The engine library: SQLite 3 behind the SQLite 2 entry points the program
 // calls, with SQLite 2's column naming, messages and table call.
-#include "qorvel.h"
+#include "engine/qorvel.h"
 
 #include <sqlite3.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "qvl_like.h"
+#include "engine/qvl_like.h"
 
 namespace {
 

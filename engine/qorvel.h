@@ -6,7 +6,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
-#include "qvl_ole.h"
+#include "engine/qvl_ole.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,6 +1,6 @@
 // Case folding of LIKE for the letters of the Windows-1251 table, by Unicode
 // code point, and a LIKE matcher whose cost stays linear times the pattern.
-#include "qvl_like.h"
+#include "engine/qvl_like.h"
 
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "qorvel.h"
+#include "engine/qorvel.h"
 
 namespace qvl {
 

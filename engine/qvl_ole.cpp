@@ -1,4 +1,4 @@
-#include "qvl_ole.h"
+#include "engine/qvl_ole.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "CategoryTree.h"
+#include "navigation/CategoryTree.h"
 
-#include "cDB.h"
-#include "cRecordSet.h"
+#include "core/cDB.h"
+#include "core/cRecordSet.h"
 
 #include <QApplication>
 #include <QHash>

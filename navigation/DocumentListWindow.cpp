@@ -1,4 +1,4 @@
-#include "DocumentListWindow.h"
+#include "navigation/DocumentListWindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ListOpener.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "navigation/ListOpener.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 DocumentListWindow::DocumentListWindow(const QString &className, const QString &caption)
     : VForm(className, VForm::Floating)

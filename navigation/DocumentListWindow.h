@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "DocumentLists.h"
-#include "VForm.h"
+#include "navigation/DocumentLists.h"
+#include "platform/VForm.h"
 
 class DocumentListWindow : public VForm {
     Q_OBJECT

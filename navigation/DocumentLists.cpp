@@ -1,12 +1,12 @@
-#include "DocumentLists.h"
+#include "navigation/DocumentLists.h"
 
 #include <QSet>
 
 #include <algorithm>
 
-#include "DocLookups.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "viewer/DocLookups.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace NewDocuments {
 

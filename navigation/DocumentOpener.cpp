@@ -1,23 +1,23 @@
-#include "DocumentOpener.h"
+#include "navigation/DocumentOpener.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "DocumentHooks.h"
-#include "HtmlView.h"
-#include "InfoLinkHandler.h"
-#include "OutsidePrograms.h"
-#include "ProgramState.h"
-#include "StoredFiles.h"
-#include "VForm.h"
-#include "frmARWarning.h"
-#include "frmDocument.h"
-#include "frmMain.h"
-#include "frmNewStuff.h"
-#include "modFunctions.h"
-#include "modMsgBox.h"
+#include "viewer/DocumentHooks.h"
+#include "platform/HtmlView.h"
+#include "navigation/InfoLinkHandler.h"
+#include "navigation/OutsidePrograms.h"
+#include "core/ProgramState.h"
+#include "navigation/StoredFiles.h"
+#include "platform/VForm.h"
+#include "platform/frmARWarning.h"
+#include "viewer/frmDocument.h"
+#include "navigation/frmMain.h"
+#include "navigation/frmNewStuff.h"
+#include "core/modFunctions.h"
+#include "platform/modMsgBox.h"
 
 namespace DocumentOpener {
 

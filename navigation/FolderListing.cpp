@@ -1,11 +1,11 @@
-#include "FolderListing.h"
+#include "navigation/FolderListing.h"
 
-#include "DocLookups.h"
-#include "PersonalFolder.h"
-#include "SettingKeys.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "mdCrypting.h"
+#include "viewer/DocLookups.h"
+#include "navigation/PersonalFolder.h"
+#include "core/SettingKeys.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "core/mdCrypting.h"
 
 namespace FolderListing {
 

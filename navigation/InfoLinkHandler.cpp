@@ -1,14 +1,14 @@
-#include "InfoLinkHandler.h"
+#include "navigation/InfoLinkHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "Decl.h"
-#include "DocumentOpener.h"
-#include "InternalLink.h"
-#include "frmDocument.h"
+#include "core/Decl.h"
+#include "navigation/DocumentOpener.h"
+#include "viewer/InternalLink.h"
+#include "viewer/frmDocument.h"
 
 namespace InfoLinkHandler {
 

@@ -1,9 +1,9 @@
-#include "InfoPages.h"
+#include "navigation/InfoPages.h"
 
-#include "ProgramState.h"
-#include "cDB.h"
-#include "cRecordSet.h"
-#include "mdCrypting.h"
+#include "core/ProgramState.h"
+#include "core/cDB.h"
+#include "core/cRecordSet.h"
+#include "core/mdCrypting.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ListOpener.h"
+#include "navigation/ListOpener.h"
 
-#include "DocumentOpener.h"
+#include "navigation/DocumentOpener.h"
 
 namespace ListOpener {
 

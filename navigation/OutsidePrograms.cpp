@@ -1,4 +1,4 @@
-#include "OutsidePrograms.h"
+#include "navigation/OutsidePrograms.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -6,15 +6,15 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "StoredFiles.h"
-#include "frmDocument.h"
-#include "mdCrypting.h"
-#include "modFunctions.h"
-#include "modMsgBox.h"
-#include "modReg.h"
-#include "modWinAPi.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "navigation/StoredFiles.h"
+#include "viewer/frmDocument.h"
+#include "core/mdCrypting.h"
+#include "core/modFunctions.h"
+#include "platform/modMsgBox.h"
+#include "core/modReg.h"
+#include "core/modWinAPi.h"
 
 namespace OutsidePrograms {
 

@@ -1,12 +1,12 @@
-#include "PersonalFolder.h"
+#include "navigation/PersonalFolder.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
 #include <QStringList>
 
-#include "DocLookups.h"
-#include "cDB.h"
+#include "viewer/DocLookups.h"
+#include "core/cDB.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StoredFiles.h"
+#include "navigation/StoredFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,11 +6,11 @@
 #include <QSaveFile>
 #include <QThread>
 
-#include "DataFolder.h"
-#include "Clock.h"
-#include "Cp1251.h"
-#include "Decl.h"
-#include "cDB.h"
+#include "core/DataFolder.h"
+#include "core/Clock.h"
+#include "core/Cp1251.h"
+#include "core/Decl.h"
+#include "core/cDB.h"
 
 namespace StoredFiles {
 

@@ -1,4 +1,4 @@
-#include "frmDocSelect.h"
+#include "navigation/frmDocSelect.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "FolderListing.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "navigation/FolderListing.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 namespace {
 frmDocSelect::PickHook &pickHook()

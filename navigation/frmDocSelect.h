@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class cDB;
 

@@ -1,4 +1,4 @@
-#include "frmLichnaPapka.h"
+#include "navigation/frmLichnaPapka.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
@@ -12,18 +12,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "FolderListing.h"
-#include "ListOpener.h"
-#include "MainWindow.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmDocSelect.h"
-#include "frmDocument.h"
-#include "modMsgBox.h"
+#include "navigation/FolderListing.h"
+#include "navigation/ListOpener.h"
+#include "platform/MainWindow.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "navigation/frmDocSelect.h"
+#include "viewer/frmDocument.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "PersonalFolder.h"
-#include "VForm.h"
+#include "navigation/PersonalFolder.h"
+#include "platform/VForm.h"
 
 class cDB;
 

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "CategoryTree.h"
-#include "SplitterBar.h"
-#include "VForm.h"
+#include "navigation/CategoryTree.h"
+#include "platform/SplitterBar.h"
+#include "platform/VForm.h"
 
 class cDB;
 class HtmlView;

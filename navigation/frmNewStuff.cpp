@@ -1,9 +1,9 @@
-#include "frmNewStuff.h"
+#include "navigation/frmNewStuff.h"
 
 #include <QPointer>
 
-#include "Clock.h"
-#include "frmDocument.h"
+#include "core/Clock.h"
+#include "viewer/frmDocument.h"
 
 namespace {
 QPointer<frmNewStuff> &theWindow()

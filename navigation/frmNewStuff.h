@@ -4,7 +4,7 @@
 // promulgated during the last month, by State Gazette issue, and the other documents
 // dated in it, by date. The window exists once.
 
-#include "DocumentListWindow.h"
+#include "navigation/DocumentListWindow.h"
 
 class frmNewStuff : public DocumentListWindow {
     Q_OBJECT

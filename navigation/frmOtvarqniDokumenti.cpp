@@ -1,12 +1,12 @@
-#include "frmOtvarqniDokumenti.h"
+#include "navigation/frmOtvarqniDokumenti.h"
 
 #include <QPointer>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 frmOtvarqniDokumenti::frmOtvarqniDokumenti()
     : DocumentListWindow(QStringLiteral("frmOtvarqniDokumenti"), QStringLiteral("Отваряни документи"))

@@ -4,7 +4,7 @@
 // user opened during the last month, by the day of the last opening. Each use makes a
 // new window; the history older than a month is removed when it fills.
 
-#include "DocumentListWindow.h"
+#include "navigation/DocumentListWindow.h"
 
 class frmOtvarqniDokumenti : public DocumentListWindow {
     Q_OBJECT

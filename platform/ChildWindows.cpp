@@ -1,4 +1,4 @@
-#include "ChildWindows.h"
+#include "platform/ChildWindows.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 namespace {
 

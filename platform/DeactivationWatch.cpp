@@ -1,4 +1,4 @@
-#include "DeactivationWatch.h"
+#include "platform/DeactivationWatch.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "HtmlView.h"
+#include "platform/HtmlView.h"
 
-#include "DataFolder.h"
-#include "Cp1251.h"
-#include "Decl.h"
-#include "PagePainter.h"
-#include "RtfWriter.h"
+#include "core/DataFolder.h"
+#include "core/Cp1251.h"
+#include "core/Decl.h"
+#include "platform/PagePainter.h"
+#include "platform/RtfWriter.h"
 
 #include <vector>
 

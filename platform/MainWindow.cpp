@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "platform/MainWindow.h"
 
 namespace {
 MainWindowApi *g_window = nullptr;

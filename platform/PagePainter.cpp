@@ -1,6 +1,6 @@
-#include "PagePainter.h"
+#include "platform/PagePainter.h"
 
-#include "modReg.h"
+#include "core/modReg.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "PageSetupDialog.h"
+#include "platform/PageSetupDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 // translate it (modFunctions::TranslatePageSetupWindow). OK stores the values as the page
 // setup in force (PageSetup::setCurrent).
 
-#include "PagePainter.h"
+#include "platform/PagePainter.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "PageSetupTranslation.h"
+#include "platform/PageSetupTranslation.h"
 
-#include "Decl.h"
-#include "clsFontDialog.h"
+#include "core/Decl.h"
+#include "platform/clsFontDialog.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "ProgramLook.h"
+#include "platform/ProgramLook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,10 +11,10 @@
 #include <QPixmap>
 #include <QTranslator>
 
-#include "Decl.h"
-#include "clsOptions.h"
-#include "modMsgBox.h"
-#include "modWinAPi.h"
+#include "core/Decl.h"
+#include "core/clsOptions.h"
+#include "platform/modMsgBox.h"
+#include "core/modWinAPi.h"
 
 namespace ProgramLook {
 

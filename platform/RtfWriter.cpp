@@ -1,7 +1,7 @@
-#include "RtfWriter.h"
+#include "platform/RtfWriter.h"
 
-#include "Cp1251.h"
-#include "Twips.h"
+#include "core/Cp1251.h"
+#include "platform/Twips.h"
 
 #include <QColor>
 #include <QHash>

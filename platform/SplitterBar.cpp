@@ -1,10 +1,10 @@
-#include "SplitterBar.h"
+#include "platform/SplitterBar.h"
 
 #include <QMouseEvent>
 
 #include <cmath>
 
-#include "clsOptions.h"
+#include "core/clsOptions.h"
 
 SplitterBar::SplitterBar(int minLeft, int maxLeft, QWidget *parent) : QFrame(parent), m_min(minLeft), m_max(maxLeft)
 {

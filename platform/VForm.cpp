@@ -1,4 +1,4 @@
-#include "VForm.h"
+#include "platform/VForm.h"
 
 #include <QCloseEvent>
 #include <QStyle>

@@ -1,7 +1,7 @@
-#include "WBCustomizer.h"
+#include "platform/WBCustomizer.h"
 
-#include "HtmlView.h"
-#include "PageSetupDialog.h"
+#include "platform/HtmlView.h"
+#include "platform/PageSetupDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "Twips.h"
-#include "VForm.h"
-#include "clsOptions.h"
+#include "platform/Twips.h"
+#include "platform/VForm.h"
+#include "core/clsOptions.h"
 
 namespace {
 

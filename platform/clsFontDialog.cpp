@@ -1,4 +1,4 @@
-#include "clsFontDialog.h"
+#include "platform/clsFontDialog.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Decl.h"
-#include "SettingKeys.h"
-#include "VForm.h"
-#include "clsOptions.h"
+#include "core/Decl.h"
+#include "core/SettingKeys.h"
+#include "platform/VForm.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frmARWarning.h"
+#include "platform/frmARWarning.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "SettingKeys.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "core/SettingKeys.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class QCheckBox;
 class QEventLoop;

@@ -1,4 +1,4 @@
-#include "modMsgBox.h"
+#include "platform/modMsgBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsOptions.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/clsOptions.h"
 
 namespace {
 

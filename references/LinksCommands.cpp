@@ -1,19 +1,19 @@
-#include "LinksCommands.h"
+#include "references/LinksCommands.h"
 
 #include <QPointer>
 
-#include "DocLookups.h"
-#include "DocumentOpener.h"
-#include "MainWindow.h"
-#include "ReferenceQueries.h"
-#include "VForm.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmDocVersions.h"
-#include "frmDocVersionsComp.h"
-#include "frmPrepratki.h"
-#include "frmToPrepratki.h"
-#include "modMsgBox.h"
+#include "viewer/DocLookups.h"
+#include "navigation/DocumentOpener.h"
+#include "platform/MainWindow.h"
+#include "references/ReferenceQueries.h"
+#include "platform/VForm.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "references/frmDocVersions.h"
+#include "references/frmDocVersionsComp.h"
+#include "references/frmPrepratki.h"
+#include "references/frmToPrepratki.h"
+#include "platform/modMsgBox.h"
 
 namespace LinksCommands {
 

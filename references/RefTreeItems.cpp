@@ -1,11 +1,11 @@
-#include "RefTreeItems.h"
+#include "references/RefTreeItems.h"
 
 #include <QHeaderView>
 
-#include "DocLookups.h"
-#include "MainWindow.h"
-#include "VForm.h"
-#include "cDB.h"
+#include "viewer/DocLookups.h"
+#include "platform/MainWindow.h"
+#include "platform/VForm.h"
+#include "core/cDB.h"
 
 #include <QGuiApplication>
 #include <QScreen>

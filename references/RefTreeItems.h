@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ReferenceQueries.h"
+#include "references/ReferenceQueries.h"
 
 class cDB;
 

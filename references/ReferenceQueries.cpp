@@ -1,11 +1,11 @@
-#include "ReferenceQueries.h"
+#include "references/ReferenceQueries.h"
 
 #include <QTextDocumentFragment>
 
-#include "DocLookups.h"
-#include "SettingKeys.h"
-#include "cDB.h"
-#include "clsOptions.h"
+#include "viewer/DocLookups.h"
+#include "core/SettingKeys.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
 
 namespace ReferenceQueries {
 

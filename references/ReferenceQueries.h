@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-#include "DateFilter.h"
+#include "viewer/DateFilter.h"
 
 class cDB;
 

@@ -1,11 +1,11 @@
-#include "ReferenceWindow.h"
+#include "references/ReferenceWindow.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "RefTreeItems.h"
+#include "references/RefTreeItems.h"
 
 ReferenceWindow::ReferenceWindow(const QString &className, WhenDeactivated when, QWidget *parent)
     : VForm(className, VForm::Floating, parent), m_when(when)

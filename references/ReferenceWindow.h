@@ -6,7 +6,7 @@
 // Enter presses its default button; without a place of its own it opens over the middle
 // of the main window.
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class ReferenceWindow : public VForm {
     Q_OBJECT

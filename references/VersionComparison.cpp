@@ -1,8 +1,8 @@
-#include "VersionComparison.h"
+#include "references/VersionComparison.h"
 
-#include "StoredFiles.h"
-#include "WordDiff.h"
-#include "cDB.h"
+#include "navigation/StoredFiles.h"
+#include "references/WordDiff.h"
+#include "core/cDB.h"
 
 #include <optional>
 

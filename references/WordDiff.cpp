@@ -1,4 +1,4 @@
-#include "WordDiff.h"
+#include "references/WordDiff.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "frmChenDetails.h"
+#include "references/frmChenDetails.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -7,13 +7,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "RefTreeItems.h"
-#include "ReferenceQueries.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "references/RefTreeItems.h"
+#include "references/ReferenceQueries.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

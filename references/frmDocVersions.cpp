@@ -1,4 +1,4 @@
-#include "frmDocVersions.h"
+#include "references/frmDocVersions.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,14 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "MainWindow.h"
-#include "ReferenceQueries.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmDocVersionsComp.h"
+#include "platform/MainWindow.h"
+#include "references/ReferenceQueries.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "references/frmDocVersionsComp.h"
 
 namespace {
 

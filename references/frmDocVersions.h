@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class QLabel;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "frmDocVersionsComp.h"
+#include "references/frmDocVersionsComp.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,17 +11,17 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "MainWindow.h"
-#include "ReferenceQueries.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "VersionComparison.h"
-#include "WBCustomizer.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "platform/MainWindow.h"
+#include "references/ReferenceQueries.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "references/VersionComparison.h"
+#include "platform/WBCustomizer.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class HtmlView;
 class QComboBox;

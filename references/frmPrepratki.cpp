@@ -1,17 +1,17 @@
-#include "frmPrepratki.h"
+#include "references/frmPrepratki.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "RefTreeItems.h"
-#include "ReferenceQueries.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "references/RefTreeItems.h"
+#include "references/ReferenceQueries.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 frmPrepratki::frmPrepratki(QWidget *parent) : ReferenceWindow(QStringLiteral("frmPrepratki"), WhenDeactivated::Hide, parent)
 {

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "ReferenceWindow.h"
+#include "references/ReferenceWindow.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "frmToPrepratki.h"
+#include "references/frmToPrepratki.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "DocLookups.h"
-#include "RefTreeItems.h"
-#include "ReferenceQueries.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "viewer/DocLookups.h"
+#include "references/RefTreeItems.h"
+#include "references/ReferenceQueries.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

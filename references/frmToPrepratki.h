@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "ReferenceWindow.h"
+#include "references/ReferenceWindow.h"
 
 class QLabel;
 class QPushButton;

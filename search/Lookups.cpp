@@ -1,12 +1,12 @@
-#include "Lookups.h"
+#include "search/Lookups.h"
 
 #include <QDate>
 #include <QLocale>
 
-#include "DocLookups.h"
-#include "HtmlRules.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "viewer/DocLookups.h"
+#include "viewer/HtmlRules.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace AbrevLookup {
 

@@ -1,6 +1,6 @@
-#include "SearchCategories.h"
+#include "search/SearchCategories.h"
 
-#include "cDB.h"
+#include "core/cDB.h"
 
 namespace SearchCategories {
 

@@ -1,9 +1,9 @@
-#include "SearchQuery.h"
+#include "search/SearchQuery.h"
 
 #include <algorithm>
 
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace SearchQuery {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "SettingKeys.h"
+#include "core/SettingKeys.h"
 
 class cDB;
 

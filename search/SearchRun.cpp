@@ -1,4 +1,4 @@
-#include "SearchRun.h"
+#include "search/SearchRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,9 +11,9 @@
 #include <mutex>
 #include <thread>
 
-#include "ProgramState.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/ProgramState.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace SearchRun {
 

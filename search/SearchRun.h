@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "cRecordSet.h"
+#include "core/cRecordSet.h"
 
 class cDB;
 

@@ -1,8 +1,8 @@
-#include "TypingToSearch.h"
+#include "search/TypingToSearch.h"
 
 #include <QKeyEvent>
 
-#include "frmSearch.h"
+#include "search/frmSearch.h"
 
 namespace TypingToSearch {
 

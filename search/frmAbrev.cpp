@@ -1,20 +1,20 @@
-#include "frmAbrev.h"
+#include "search/frmAbrev.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QShortcut>
 
-#include "DateFilter.h"
-#include "DeactivationWatch.h"
-#include "DocLookups.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "Clock.h"
-#include "WindowPlacement.h"
-#include "clsOptions.h"
+#include "viewer/DateFilter.h"
+#include "platform/DeactivationWatch.h"
+#include "viewer/DocLookups.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/Clock.h"
+#include "platform/WindowPlacement.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "Lookups.h"
-#include "VForm.h"
+#include "search/Lookups.h"
+#include "platform/VForm.h"
 
 class cDB;
 

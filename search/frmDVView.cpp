@@ -1,4 +1,4 @@
-#include "frmDVView.h"
+#include "search/frmDVView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,19 +8,19 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "InfoLinkHandler.h"
-#include "Lookups.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "TypingToSearch.h"
-#include "WBCustomizer.h"
-#include "WindowPlacement.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "navigation/InfoLinkHandler.h"
+#include "search/Lookups.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "search/TypingToSearch.h"
+#include "platform/WBCustomizer.h"
+#include "platform/WindowPlacement.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class cDB;
 class HtmlView;

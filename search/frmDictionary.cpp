@@ -1,14 +1,14 @@
-#include "frmDictionary.h"
+#include "search/frmDictionary.h"
 
 #include <QShortcut>
 
-#include "DeactivationWatch.h"
-#include "Lookups.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "platform/DeactivationWatch.h"
+#include "search/Lookups.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class cDB;
 

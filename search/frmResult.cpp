@@ -1,19 +1,19 @@
-#include "frmResult.h"
+#include "search/frmResult.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
 
-#include "HtmlView.h"
-#include "MainWindow.h"
-#include "frmLichnaPapka.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmSearch.h"
-#include "modMsgBox.h"
+#include "platform/HtmlView.h"
+#include "platform/MainWindow.h"
+#include "navigation/frmLichnaPapka.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "search/frmSearch.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

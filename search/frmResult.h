@@ -10,8 +10,8 @@
 
 
 
-#include "SearchRun.h"
-#include "VForm.h"
+#include "search/SearchRun.h"
+#include "platform/VForm.h"
 
 class frmResult : public VForm {
     Q_OBJECT

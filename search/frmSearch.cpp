@@ -1,4 +1,4 @@
-#include "frmSearch.h"
+#include "search/frmSearch.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,18 +8,18 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "Clock.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "SearchCategories.h"
-#include "SearchRun.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmResult.h"
-#include "modMsgBox.h"
+#include "core/Clock.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "search/SearchCategories.h"
+#include "search/SearchRun.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "search/frmResult.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

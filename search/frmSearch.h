@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-#include "SearchQuery.h"
-#include "VForm.h"
-#include "frmDateChooser.h"
+#include "search/SearchQuery.h"
+#include "platform/VForm.h"
+#include "dates/frmDateChooser.h"
 
 class frmResult;
 

@@ -1,8 +1,8 @@
-#include "BaseInfo.h"
+#include "shell/BaseInfo.h"
 
-#include "cDB.h"
-#include "clsOptions.h"
-#include "mdCrypting.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "core/mdCrypting.h"
 
 namespace BaseInfo {
 

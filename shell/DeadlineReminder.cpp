@@ -1,10 +1,10 @@
-#include "DeadlineReminder.h"
+#include "shell/DeadlineReminder.h"
 
-#include "Clock.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmMDIForm.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "shell/frmMDIForm.h"
+#include "core/mdCrypting.h"
 
 namespace DeadlineReminder {
 

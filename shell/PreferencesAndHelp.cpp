@@ -1,4 +1,4 @@
-#include "PreferencesAndHelp.h"
+#include "shell/PreferencesAndHelp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -7,14 +7,14 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "SettingKeys.h"
-#include "VForm.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmMain.h"
-#include "modMsgBox.h"
-#include "modReg.h"
-#include "modWinAPi.h"
+#include "core/SettingKeys.h"
+#include "platform/VForm.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
+#include "platform/modMsgBox.h"
+#include "core/modReg.h"
+#include "core/modWinAPi.h"
 
 namespace PreferencesAndHelp {
 

@@ -1,10 +1,10 @@
-#include "ProgramWiring.h"
+#include "shell/ProgramWiring.h"
 
-#include "DeadlineReminder.h"
-#include "DocumentOpener.h"
-#include "InfoLinkHandler.h"
-#include "frmMDIForm.h"
-#include "frmMain.h"
+#include "shell/DeadlineReminder.h"
+#include "navigation/DocumentOpener.h"
+#include "navigation/InfoLinkHandler.h"
+#include "shell/frmMDIForm.h"
+#include "navigation/frmMain.h"
 
 namespace ProgramWiring {
 

@@ -1,4 +1,4 @@
-#include "frmAbout.h"
+#include "shell/frmAbout.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "BaseInfo.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsOptions.h"
-#include "frmSplash.h"
+#include "shell/BaseInfo.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/clsOptions.h"
+#include "shell/frmSplash.h"
 
 #ifndef VARNIKOR_REVISION
 #define VARNIKOR_REVISION "0"

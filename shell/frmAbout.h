@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class frmAbout : public VForm {
     Q_OBJECT

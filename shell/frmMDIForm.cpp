@@ -1,4 +1,4 @@
-#include "frmMDIForm.h"
+#include "shell/frmMDIForm.h"
 
 #include <algorithm>
 
@@ -15,25 +15,25 @@
 #include <QTextStream>
 #include <QWindowStateChangeEvent>
 
-#include "ChildWindows.h"
-#include "Clock.h"
-#include "ProgramState.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmAbout.h"
-#include "frmCalendar.h"
-#include "frmMain.h"
-#include "frmSearch.h"
-#include "frmSplash.h"
-#include "frmVremeviProzorec.h"
-#include "frmWBFind.h"
-#include "Commands.h"
-#include "DocumentHooks.h"
-#include "SettingKeys.h"
-#include "ToolbarPictures.h"
-#include "Twips.h"
-#include "modMsgBox.h"
+#include "platform/ChildWindows.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "shell/frmAbout.h"
+#include "dates/frmCalendar.h"
+#include "navigation/frmMain.h"
+#include "search/frmSearch.h"
+#include "shell/frmSplash.h"
+#include "dates/frmVremeviProzorec.h"
+#include "viewer/frmWBFind.h"
+#include "shell/Commands.h"
+#include "viewer/DocumentHooks.h"
+#include "core/SettingKeys.h"
+#include "shell/ToolbarPictures.h"
+#include "platform/Twips.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

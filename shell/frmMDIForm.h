@@ -19,8 +19,8 @@
 
 #include <functional>
 
-#include "MainWindow.h"
-#include "VForm.h"
+#include "platform/MainWindow.h"
+#include "platform/VForm.h"
 
 class ChildWindows;
 class cDB;

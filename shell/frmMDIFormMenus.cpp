@@ -1,6 +1,6 @@
 // The main window's menus, their handlers by index, the toolbar, command enabling
 // and the Links and Windows menus.
-#include "frmMDIForm.h"
+#include "shell/frmMDIForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,19 +12,19 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
-#include "Commands.h"
-#include "HtmlView.h"
-#include "SettingKeys.h"
-#include "ToolbarPictures.h"
-#include "WindowArrangement.h"
-#include "clsOptions.h"
-#include "LinksCommands.h"
-#include "frmDocVersions.h"
-#include "frmDocVersionsComp.h"
-#include "frmDocument.h"
-#include "frmPrepratki.h"
-#include "frmToPrepratki.h"
-#include "modMsgBox.h"
+#include "shell/Commands.h"
+#include "platform/HtmlView.h"
+#include "core/SettingKeys.h"
+#include "shell/ToolbarPictures.h"
+#include "shell/WindowArrangement.h"
+#include "core/clsOptions.h"
+#include "references/LinksCommands.h"
+#include "references/frmDocVersions.h"
+#include "references/frmDocVersionsComp.h"
+#include "viewer/frmDocument.h"
+#include "references/frmPrepratki.h"
+#include "references/frmToPrepratki.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

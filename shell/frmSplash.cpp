@@ -1,4 +1,4 @@
-#include "frmSplash.h"
+#include "shell/frmSplash.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "BaseInfo.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsOptions.h"
+#include "shell/BaseInfo.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/clsOptions.h"
 
 namespace InfoPanel {
 

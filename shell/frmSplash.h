@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class frmSplash : public VForm {
     Q_OBJECT

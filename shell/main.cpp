@@ -2,12 +2,12 @@
 #include <QApplication>
 #include <QTextStream>
 
-#include "ProgramLook.h"
-#include "ProgramWiring.h"
-#include "SingleInstance.h"
-#include "clsOptions.h"
-#include "modMain.h"
-#include "modMsgBox.h"
+#include "platform/ProgramLook.h"
+#include "shell/ProgramWiring.h"
+#include "shell/SingleInstance.h"
+#include "core/clsOptions.h"
+#include "shell/modMain.h"
+#include "platform/modMsgBox.h"
 
 int main(int argc, char **argv)
 {

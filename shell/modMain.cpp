@@ -1,19 +1,19 @@
-#include "modMain.h"
+#include "shell/modMain.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTextStream>
 
-#include "DataFolder.h"
-#include "Decl.h"
-#include "ProgramState.h"
-#include "ProgramLook.h"
-#include "SingleInstance.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmMDIForm.h"
-#include "frmSplash.h"
-#include "modMsgBox.h"
+#include "core/DataFolder.h"
+#include "core/Decl.h"
+#include "core/ProgramState.h"
+#include "platform/ProgramLook.h"
+#include "shell/SingleInstance.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "shell/frmMDIForm.h"
+#include "shell/frmSplash.h"
+#include "platform/modMsgBox.h"
 
 namespace modMain {
 

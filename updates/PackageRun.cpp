@@ -1,11 +1,11 @@
-#include "PackageRun.h"
+#include "updates/PackageRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "SettingKeys.h"
-#include "clsOptions.h"
+#include "core/SettingKeys.h"
+#include "core/clsOptions.h"
 
 PackageRun::PackageRun(cDB &db, int keyModulus, std::function<QString(const QString &)> texts, QObject *parent)
     : QObject(parent),

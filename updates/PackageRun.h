@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "UpdateApplier.h"
-#include "clsZip.h"
+#include "updates/UpdateApplier.h"
+#include "updates/clsZip.h"
 
 class cDB;
 

@@ -1,14 +1,14 @@
-#include "UpdateApplier.h"
+#include "updates/UpdateApplier.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "HalfEven.h"
-#include "SettingKeys.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "core/Cp1251.h"
+#include "updates/HalfEven.h"
+#include "core/SettingKeys.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

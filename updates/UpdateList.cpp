@@ -1,12 +1,12 @@
-#include "UpdateList.h"
+#include "updates/UpdateList.h"
 
 #include <QDate>
 #include <QStringList>
 
-#include "Cp1251.h"
-#include "HalfEven.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/Cp1251.h"
+#include "updates/HalfEven.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 namespace UpdateList {
 

@@ -1,4 +1,4 @@
-#include "UpdateServerClient.h"
+#include "updates/UpdateServerClient.h"
 
 #include <QEventLoop>
 #include <QFileDevice>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "Clock.h"
+#include "core/Clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clsZip.h"
+#include "updates/clsZip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-#include "Cp1251.h"
-#include "HalfEven.h"
-#include "SettingKeys.h"
+#include "core/Cp1251.h"
+#include "updates/HalfEven.h"
+#include "core/SettingKeys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frmUpdatesFromFile.h"
+#include "updates/frmUpdatesFromFile.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,15 +12,15 @@
 
 #include <algorithm>
 
-#include "DataFolder.h"
-#include "Clock.h"
-#include "Decl.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmUpdatesFromInet.h"
-#include "modMsgBox.h"
+#include "core/DataFolder.h"
+#include "core/Clock.h"
+#include "core/Decl.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "updates/frmUpdatesFromInet.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

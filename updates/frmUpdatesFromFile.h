@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "PackageRun.h"
-#include "VForm.h"
+#include "updates/PackageRun.h"
+#include "platform/VForm.h"
 
 class QEventLoop;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "frmUpdatesFromInet.h"
+#include "updates/frmUpdatesFromInet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,16 +17,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "Clock.h"
-#include "DataFolder.h"
-#include "HalfEven.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "UpdateServerClient.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmUpdatesFromFile.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "core/DataFolder.h"
+#include "updates/HalfEven.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "updates/UpdateServerClient.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "updates/frmUpdatesFromFile.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "UpdateList.h"
-#include "VForm.h"
+#include "updates/UpdateList.h"
+#include "platform/VForm.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,7 +1,7 @@
-#include "DateFilter.h"
+#include "viewer/DateFilter.h"
 
-#include "ProgramState.h"
-#include "mdCrypting.h"
+#include "core/ProgramState.h"
+#include "core/mdCrypting.h"
 
 DateFilter DateFilter::current()
 {

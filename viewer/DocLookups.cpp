@@ -1,6 +1,6 @@
-#include "DocLookups.h"
+#include "viewer/DocLookups.h"
 
-#include "cDB.h"
+#include "core/cDB.h"
 
 namespace DocLookups {
 

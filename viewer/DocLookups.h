@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "DateFilter.h"
+#include "viewer/DateFilter.h"
 
 class cDB;
 

@@ -1,4 +1,4 @@
-#include "DocumentHooks.h"
+#include "viewer/DocumentHooks.h"
 
 DocumentHooks &DocumentHooks::instance()
 {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ChildWindows.h"
+#include "platform/ChildWindows.h"
 
 class VForm;
 

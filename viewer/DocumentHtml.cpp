@@ -1,13 +1,13 @@
-#include "DocumentHtml.h"
+#include "viewer/DocumentHtml.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 
-#include "DocLookups.h"
-#include "HtmlRules.h"
-#include "StoredFiles.h"
-#include "cDB.h"
+#include "viewer/DocLookups.h"
+#include "viewer/HtmlRules.h"
+#include "navigation/StoredFiles.h"
+#include "core/cDB.h"
 
 using namespace HtmlRules;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "DateFilter.h"
+#include "viewer/DateFilter.h"
 
 class cDB;
 

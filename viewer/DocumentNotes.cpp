@@ -1,6 +1,6 @@
-#include "DocumentNotes.h"
+#include "viewer/DocumentNotes.h"
 
-#include "cDB.h"
+#include "core/cDB.h"
 
 namespace DocumentNotes {
 

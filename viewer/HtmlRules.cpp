@@ -1,6 +1,6 @@
-#include "HtmlRules.h"
+#include "viewer/HtmlRules.h"
 
-#include "cDB.h"
+#include "core/cDB.h"
 
 namespace HtmlRules {
 

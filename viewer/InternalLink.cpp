@@ -1,4 +1,4 @@
-#include "InternalLink.h"
+#include "viewer/InternalLink.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "PageFind.h"
+#include "viewer/PageFind.h"
 
 void PageFind::setDocument(HtmlDocument *document)
 {

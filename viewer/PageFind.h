@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "HtmlView.h"
+#include "platform/HtmlView.h"
 
 class PageFind {
 public:

@@ -1,11 +1,11 @@
-#include "SaveAsFile.h"
+#include "viewer/SaveAsFile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
 
-#include "Decl.h"
-#include "RtfWriter.h"
+#include "core/Decl.h"
+#include "platform/RtfWriter.h"
 
 namespace SaveAsFile {
 

@@ -1,11 +1,11 @@
-#include "StructureTree.h"
+#include "viewer/StructureTree.h"
 
 #include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "HtmlRules.h"
-#include "cDB.h"
+#include "viewer/HtmlRules.h"
+#include "core/cDB.h"
 
 namespace StructureTree {
 

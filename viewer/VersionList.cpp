@@ -1,7 +1,7 @@
-#include "VersionList.h"
+#include "viewer/VersionList.h"
 
-#include "DocLookups.h"
-#include "cDB.h"
+#include "viewer/DocLookups.h"
+#include "core/cDB.h"
 
 namespace VersionList {
 

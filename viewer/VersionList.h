@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "DateFilter.h"
+#include "viewer/DateFilter.h"
 
 class cDB;
 

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "DateFilter.h"
-#include "SplitterBar.h"
-#include "VForm.h"
+#include "viewer/DateFilter.h"
+#include "platform/SplitterBar.h"
+#include "platform/VForm.h"
 
 class cDB;
 class HtmlView;

@@ -1,4 +1,4 @@
-#include "frmRemarks.h"
+#include "viewer/frmRemarks.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "DocumentNotes.h"
-#include "InternalLink.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
-#include "modMsgBox.h"
+#include "viewer/DocumentNotes.h"
+#include "viewer/InternalLink.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

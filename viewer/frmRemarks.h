@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class cDB;
 class frmDocument;

@@ -1,4 +1,4 @@
-#include "frmSaveAs.h"
+#include "viewer/frmSaveAs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -10,16 +10,16 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "SaveAsFile.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
-#include "modMsgBox.h"
-#include "modWinAPi.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "viewer/SaveAsFile.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
+#include "platform/modMsgBox.h"
+#include "core/modWinAPi.h"
 
 namespace {
 

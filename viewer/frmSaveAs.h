@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 class frmDocument;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "frmWBFind.h"
+#include "viewer/frmWBFind.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -13,14 +13,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "SettingKeys.h"
-#include "Twips.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmSearch.h"
-#include "modMsgBox.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "core/SettingKeys.h"
+#include "platform/Twips.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "search/frmSearch.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "PageFind.h"
-#include "VForm.h"
+#include "viewer/PageFind.h"
+#include "platform/VForm.h"
 
 class HtmlDocument;
 class QCheckBox;

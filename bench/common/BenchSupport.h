@@ -16,8 +16,8 @@
 
 #include <sys/resource.h>
 
-#include "EngineLibrary.h"
-#include "clsOptions.h"
+#include "core/EngineLibrary.h"
+#include "core/clsOptions.h"
 
 namespace bench {
 

@@ -1,13 +1,13 @@
 // Reading settings and interface texts (one query per read) and the date key codec.
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "clsOptions.h"
-#include "mdCrypting.h"
+#include "core/clsOptions.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // times both sides in every iteration, in turn.
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cDB.h"
+#include "core/cDB.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // the page in the browser, and the tree of a tab.
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
-#include "CategoryTree.h"
-#include "HtmlView.h"
-#include "InfoPages.h"
-#include "ProgramState.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmMain.h"
+#include "navigation/CategoryTree.h"
+#include "platform/HtmlView.h"
+#include "navigation/InfoPages.h"
+#include "core/ProgramState.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

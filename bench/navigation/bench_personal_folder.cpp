@@ -4,13 +4,13 @@
 // tree of 1,000 folders, and deleting a branch of 1,000 folders with 5,000 filings.
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
-#include "DocumentLists.h"
-#include "FolderListing.h"
-#include "PersonalFolder.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "navigation/DocumentLists.h"
+#include "navigation/FolderListing.h"
+#include "navigation/PersonalFolder.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

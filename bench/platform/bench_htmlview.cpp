@@ -1,8 +1,8 @@
 // Loading a large act page: the browser's own import of the named anchors against the
 // same markup without anchor names in a plain QTextBrowser.
-#include "HtmlView.h"
+#include "platform/HtmlView.h"
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,15 +17,15 @@
 
 #include <chrono>
 
-#include "DateFilter.h"
-#include "HtmlView.h"
-#include "ReferenceQueries.h"
-#include "VForm.h"
-#include "VersionComparison.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmDocVersionsComp.h"
-#include "frmToPrepratki.h"
+#include "viewer/DateFilter.h"
+#include "platform/HtmlView.h"
+#include "references/ReferenceQueries.h"
+#include "platform/VForm.h"
+#include "references/VersionComparison.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "references/frmDocVersionsComp.h"
+#include "references/frmToPrepratki.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
-#include "VersionComparison.h"
-#include "WordDiff.h"
-#include "cDB.h"
+#include "references/VersionComparison.h"
+#include "references/WordDiff.h"
+#include "core/cDB.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +19,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "SearchQuery.h"
-#include "cDB.h"
+#include "search/SearchQuery.h"
+#include "core/cDB.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,12 +22,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "ProgramState.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmResult.h"
-#include "frmSearch.h"
-#include "modMsgBox.h"
+#include "core/ProgramState.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "search/frmResult.h"
+#include "search/frmSearch.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

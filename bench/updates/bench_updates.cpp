@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,12 +22,12 @@
 #include <fstream>
 #include <string>
 
-#include "PackageProducer.h"
-#include "StaticServer.h"
-#include "Cp1251.h"
-#include "PackageRun.h"
-#include "UpdateServerClient.h"
-#include "cDB.h"
+#include "tests/updates/PackageProducer.h"
+#include "tests/updates/StaticServer.h"
+#include "core/Cp1251.h"
+#include "updates/PackageRun.h"
+#include "updates/UpdateServerClient.h"
+#include "core/cDB.h"
 
 namespace {
 

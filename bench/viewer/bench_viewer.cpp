@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../common/BenchSupport.h"
+#include "bench/common/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,14 +20,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "Decl.h"
-#include "DocumentHtml.h"
-#include "HtmlView.h"
-#include "PageFind.h"
-#include "SaveAsFile.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "core/Decl.h"
+#include "viewer/DocumentHtml.h"
+#include "platform/HtmlView.h"
+#include "viewer/PageFind.h"
+#include "viewer/SaveAsFile.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 namespace {
 

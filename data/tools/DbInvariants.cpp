@@ -1,6 +1,6 @@
-#include "DbInvariants.h"
+#include "data/tools/DbInvariants.h"
 
-#include "Cp1251.h"
+#include "core/Cp1251.h"
 
 #include <QByteArray>
 #include <QDate>

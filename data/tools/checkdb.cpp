@@ -1,5 +1,5 @@
 // checkdb [--require-rows] DB: checks a main database; prints every problem and fails when there is one.
-#include "DbInvariants.h"
+#include "data/tools/DbInvariants.h"
 
 #include <QCoreApplication>
 #include <QStringList>

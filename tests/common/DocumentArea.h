@@ -10,14 +10,14 @@
 #include <QList>
 #include <QMdiArea>
 
-#include "Clock.h"
-#include "DocumentHooks.h"
-#include "FlushDeletes.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "VForm.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "core/Clock.h"
+#include "viewer/DocumentHooks.h"
+#include "tests/common/FlushDeletes.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "platform/VForm.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 inline QList<frmDocument *> documentWindows()
 {

@@ -14,8 +14,8 @@
 
 #include <cstdlib>
 
-#include "cDB.h"
-#include "clsOptions.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
 
 namespace testing_home {
 

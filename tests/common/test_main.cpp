@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineLibrary.h"
-#include "clsOptions.h"
+#include "core/EngineLibrary.h"
+#include "core/clsOptions.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "mdCrypting.h"
+#include "core/mdCrypting.h"
 
 using namespace mdCrypting;
 

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "DataFolder.h"
-#include "Decl.h"
-#include "QStringPrint.h"
-#include "cDB.h"
+#include "core/DataFolder.h"
+#include "core/Decl.h"
+#include "tests/common/QStringPrint.h"
+#include "core/cDB.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Decl.h"
-#include "FakeDesktop.h"
-#include "FilePermissions.h"
-#include "modFunctions.h"
+#include "core/Decl.h"
+#include "tests/core/FakeDesktop.h"
+#include "tests/common/FilePermissions.h"
+#include "core/modFunctions.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "TestHome.h"
-#include "cDB.h"
-#include "clsOptions.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
 
 namespace {
 

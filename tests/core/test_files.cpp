@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FakeDesktop.h"
-#include "modFunctions.h"
-#include "modWinAPi.h"
+#include "tests/core/FakeDesktop.h"
+#include "core/modFunctions.h"
+#include "core/modWinAPi.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "Clock.h"
-#include "TestHome.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

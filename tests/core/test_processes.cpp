@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QWidget>
 
-#include "FakeDesktop.h"
-#include "modWinAPi.h"
+#include "tests/core/FakeDesktop.h"
+#include "core/modWinAPi.h"
 
 using namespace modWinAPi;
 

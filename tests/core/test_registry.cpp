@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "FakeDesktop.h"
-#include "modReg.h"
-#include "modRegDesktop.h"
-#include "modWinAPi.h"
+#include "tests/core/FakeDesktop.h"
+#include "core/modReg.h"
+#include "core/modRegDesktop.h"
+#include "core/modWinAPi.h"
 
 using namespace modReg;
 

@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "cDB.h"
-#include "cRecordSet.h"
-#include "clsOptions.h"
+#include "core/cDB.h"
+#include "core/cRecordSet.h"
+#include "core/clsOptions.h"
 
 namespace {
 

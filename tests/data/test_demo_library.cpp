@@ -2,10 +2,10 @@
 // feature needs; the rule checker that guards the data build finds each broken rule.
 #include <gtest/gtest.h>
 
-#include "DbInvariants.h"
-#include "TestHome.h"
-#include "cDB.h"
-#include "cRecordSet.h"
+#include "data/tools/DbInvariants.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
+#include "core/cRecordSet.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The large library generator writes a library that keeps every rule of the main database.
 #include <gtest/gtest.h>
 
-#include "DbInvariants.h"
-#include "cDB.h"
+#include "data/tools/DbInvariants.h"
+#include "core/cDB.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -5,12 +5,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "Twips.h"
-#include "clsOptions.h"
-#include "frmDateChooser.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "platform/Twips.h"
+#include "core/clsOptions.h"
+#include "dates/frmDateChooser.h"
 
 namespace {
 

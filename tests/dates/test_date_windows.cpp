@@ -5,16 +5,16 @@
 #include <QMainWindow>
 #include <QMdiArea>
 
-#include "Clock.h"
-#include "DateWindows.h"
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "QStringPrint.h"
-#include "TestHome.h"
-#include "cDB.h"
-#include "frmCalendar.h"
-#include "frmVremeviProzorec.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "dates/DateWindows.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
+#include "dates/frmCalendar.h"
+#include "dates/frmVremeviProzorec.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <functional>
 
-#include "Clock.h"
-#include "stCalendar.h"
+#include "core/Clock.h"
+#include "dates/stCalendar.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "EngineLibrary.h"
-#include "TestHome.h"
-#include "cDB.h"
+#include "core/EngineLibrary.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "qorvel.h"
+#include "engine/qorvel.h"
 
 namespace {
 

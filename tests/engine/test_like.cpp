@@ -4,8 +4,8 @@
 
 #include <QRandomGenerator>
 
-#include "TestHome.h"
-#include "qorvel.h"
+#include "tests/common/TestHome.h"
+#include "engine/qorvel.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/FakeDesktop.h"
-#include "DocumentArea.h"
-#include "DocumentOpener.h"
-#include "InfoLinkHandler.h"
-#include "QStringPrint.h"
-#include "frmMain.h"
-#include "modMsgBox.h"
-#include "modWinAPi.h"
+#include "tests/core/FakeDesktop.h"
+#include "tests/common/DocumentArea.h"
+#include "navigation/DocumentOpener.h"
+#include "navigation/InfoLinkHandler.h"
+#include "tests/common/QStringPrint.h"
+#include "navigation/frmMain.h"
+#include "platform/modMsgBox.h"
+#include "core/modWinAPi.h"
 
 struct ShownMessage {
     QString text;

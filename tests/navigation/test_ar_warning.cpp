@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "NavigationFixture.h"
-#include "WhenShown.h"
-#include "frmARWarning.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "tests/common/WhenShown.h"
+#include "platform/frmARWarning.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <QTest>
 
-#include "DocumentLists.h"
-#include "ListOpener.h"
-#include "NavigationFixture.h"
-#include "frmNewStuff.h"
-#include "frmOtvarqniDokumenti.h"
-#include "mdCrypting.h"
+#include "navigation/DocumentLists.h"
+#include "navigation/ListOpener.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/frmNewStuff.h"
+#include "navigation/frmOtvarqniDokumenti.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

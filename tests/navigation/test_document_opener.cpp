@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 
-#include "NavigationFixture.h"
-#include "StoredFiles.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/StoredFiles.h"
 
 namespace {
 

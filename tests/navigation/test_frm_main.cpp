@@ -1,14 +1,14 @@
 // The info window on the demo library: load, tabs, tree, pages, paging, splitter, failures.
 #include <gtest/gtest.h>
 
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "SplitterDrag.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmMain.h"
-#include "frmSearch.h"
-#include "modMsgBox.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "tests/common/SplitterDrag.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
+#include "search/frmSearch.h"
+#include "platform/modMsgBox.h"
 
 #include <QApplication>
 #include <QMainWindow>

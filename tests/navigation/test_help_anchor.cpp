@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmMain.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
 
 TEST(HelpAnchor, HowToUpdateOpensTheHelpAtItsPart)
 {

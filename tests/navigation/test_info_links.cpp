@@ -1,9 +1,9 @@
 // The info window's link handler: what each address does.
 #include <QFile>
 
-#include "Decl.h"
-#include "NavigationFixture.h"
-#include "StoredFiles.h"
+#include "core/Decl.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/StoredFiles.h"
 
 namespace {
 

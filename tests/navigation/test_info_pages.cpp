@@ -1,10 +1,10 @@
 // The pages of the info window: title lists of 40, the start page, paging, the category tree.
 #include <gtest/gtest.h>
 
-#include "CategoryTree.h"
-#include "InfoPages.h"
-#include "TestHome.h"
-#include "cDB.h"
+#include "navigation/CategoryTree.h"
+#include "navigation/InfoPages.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The opener and the link handler plugged into the info window.
 #include <QFile>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "NavigationFixture.h"
-#include "StoredFiles.h"
-#include "frmMain.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/StoredFiles.h"
+#include "navigation/frmMain.h"
 
 namespace {
 

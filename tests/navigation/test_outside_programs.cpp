@@ -8,11 +8,11 @@
 #include <QTextCursor>
 #include <QThread>
 
-#include "Decl.h"
-#include "HtmlView.h"
-#include "NavigationFixture.h"
-#include "OutsidePrograms.h"
-#include "StoredFiles.h"
+#include "core/Decl.h"
+#include "platform/HtmlView.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/OutsidePrograms.h"
+#include "navigation/StoredFiles.h"
 
 namespace {
 

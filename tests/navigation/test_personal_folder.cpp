@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "PersonalFolder.h"
-#include "QStringPrint.h"
-#include "TestHome.h"
-#include "cDB.h"
+#include "navigation/PersonalFolder.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
 
 namespace {
 

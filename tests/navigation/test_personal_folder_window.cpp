@@ -5,12 +5,12 @@
 
 #include <functional>
 
-#include "ListOpener.h"
-#include "NavigationFixture.h"
-#include "PersonalFolder.h"
-#include "WhenShown.h"
-#include "frmDocSelect.h"
-#include "frmLichnaPapka.h"
+#include "navigation/ListOpener.h"
+#include "tests/navigation/NavigationFixture.h"
+#include "navigation/PersonalFolder.h"
+#include "tests/common/WhenShown.h"
+#include "navigation/frmDocSelect.h"
+#include "navigation/frmLichnaPapka.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "VForm.h"
-#include "clsOptions.h"
-#include "frmMain.h"
-#include "frmSearch.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "platform/VForm.h"
+#include "core/clsOptions.h"
+#include "navigation/frmMain.h"
+#include "search/frmSearch.h"
 
 TEST(TypingToSearch, LettersAfterTheFirstReachTheQueryBox)
 {

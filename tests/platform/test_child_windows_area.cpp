@@ -7,8 +7,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "ChildWindows.h"
-#include "VForm.h"
+#include "platform/ChildWindows.h"
+#include "platform/VForm.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The browser customizer: context menu, accelerator keys, the page-setup dialog and its
 // Bulgarian captions.
-#include "HtmlView.h"
-#include "PageSetupDialog.h"
-#include "PageSetupTranslation.h"
-#include "WBCustomizer.h"
+#include "platform/HtmlView.h"
+#include "platform/PageSetupDialog.h"
+#include "platform/PageSetupTranslation.h"
+#include "platform/WBCustomizer.h"
 
-#include "ConfigHome.h"
+#include "tests/platform/ConfigHome.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,11 +15,11 @@
 
 #include <functional>
 
-#include "TestHome.h"
-#include "WhenShown.h"
-#include "VForm.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/WhenShown.h"
+#include "platform/VForm.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
 
 namespace {
 

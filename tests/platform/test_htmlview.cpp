@@ -1,10 +1,10 @@
 // The browser: page files, navigation events, the page model, anchors, text ranges,
 // commands and the clipboard.
-#include "HtmlView.h"
+#include "platform/HtmlView.h"
 
-#include "QStringPrint.h"
-#include "RtfText.h"
-#include "TestHome.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/platform/RtfText.h"
+#include "tests/common/TestHome.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -12,11 +12,11 @@
 
 #include <functional>
 
-#include "TestHome.h"
-#include "WhenShown.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "modMsgBox.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/WhenShown.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

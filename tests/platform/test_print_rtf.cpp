@@ -1,13 +1,13 @@
 // The RTF of a shown document and the printed pages with their header and footer.
-#include "HtmlView.h"
-#include "PagePainter.h"
-#include "RtfWriter.h"
+#include "platform/HtmlView.h"
+#include "platform/PagePainter.h"
+#include "platform/RtfWriter.h"
 
-#include "ConfigHome.h"
-#include "PdfText.h"
-#include "QStringPrint.h"
-#include "RtfText.h"
-#include "modReg.h"
+#include "tests/platform/ConfigHome.h"
+#include "tests/common/PdfText.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/platform/RtfText.h"
+#include "core/modReg.h"
 
 #include <QApplication>
 #include <QFile>

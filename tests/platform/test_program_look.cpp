@@ -12,14 +12,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ProgramLook.h"
-#include "SettingKeys.h"
-#include "TestHome.h"
-#include "WhenShown.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "modMsgBox.h"
-#include "modWinAPi.h"
+#include "platform/ProgramLook.h"
+#include "core/SettingKeys.h"
+#include "tests/common/TestHome.h"
+#include "tests/common/WhenShown.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "platform/modMsgBox.h"
+#include "core/modWinAPi.h"
 
 TEST(ProgramLook, WindowsWithoutAnIconOfTheirOwnCarryTheProgramsIcon)
 {

@@ -3,10 +3,10 @@
 
 #include <QSignalSpy>
 
-#include "SplitterBar.h"
-#include "SplitterDrag.h"
-#include "TestHome.h"
-#include "clsOptions.h"
+#include "platform/SplitterBar.h"
+#include "tests/common/SplitterDrag.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
 
 TEST(SplitterBar, DragFollowsTheMouseOnlyBackTowardsItsLimits)
 {

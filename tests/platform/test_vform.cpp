@@ -7,7 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "VForm.h"
+#include "platform/VForm.h"
 
 namespace {
 

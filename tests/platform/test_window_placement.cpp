@@ -1,9 +1,9 @@
 // A window's stored place and size, read against the area it lives in.
 #include <gtest/gtest.h>
 
-#include "TestHome.h"
-#include "WindowPlacement.h"
-#include "clsOptions.h"
+#include "tests/common/TestHome.h"
+#include "platform/WindowPlacement.h"
+#include "core/clsOptions.h"
 
 namespace {
 

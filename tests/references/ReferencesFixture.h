@@ -12,18 +12,18 @@
 
 #include <vector>
 
-#include "Clock.h"
-#include "DocumentHooks.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "ReferenceQueries.h"
-#include "RefTreeItems.h"
-#include "TestHome.h"
-#include "VForm.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
-#include "modMsgBox.h"
+#include "core/Clock.h"
+#include "viewer/DocumentHooks.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "references/ReferenceQueries.h"
+#include "references/RefTreeItems.h"
+#include "tests/common/TestHome.h"
+#include "platform/VForm.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
+#include "platform/modMsgBox.h"
 
 class RecordingMainWindow : public MainWindowApi {
 public:

@@ -1,4 +1,4 @@
-#include "ReferencesFixture.h"
+#include "tests/references/ReferencesFixture.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "DocumentOpener.h"
-#include "LinksCommands.h"
-#include "QStringPrint.h"
-#include "SettingKeys.h"
-#include "frmChenDetails.h"
-#include "frmPrepratki.h"
-#include "frmToPrepratki.h"
+#include "navigation/DocumentOpener.h"
+#include "references/LinksCommands.h"
+#include "tests/common/QStringPrint.h"
+#include "core/SettingKeys.h"
+#include "references/frmChenDetails.h"
+#include "references/frmPrepratki.h"
+#include "references/frmToPrepratki.h"
 
 namespace {
 

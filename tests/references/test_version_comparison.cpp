@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TestHome.h"
-#include "VersionComparison.h"
+#include "tests/common/TestHome.h"
+#include "references/VersionComparison.h"
 
 #include <QFile>
 #include <QFileInfo>

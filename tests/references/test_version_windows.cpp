@@ -1,4 +1,4 @@
-#include "ReferencesFixture.h"
+#include "tests/references/ReferencesFixture.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTextDocumentFragment>
 
-#include "HtmlView.h"
-#include "LinksCommands.h"
-#include "SettingKeys.h"
-#include "VersionComparison.h"
-#include "frmDocVersions.h"
-#include "frmDocVersionsComp.h"
+#include "platform/HtmlView.h"
+#include "references/LinksCommands.h"
+#include "core/SettingKeys.h"
+#include "references/VersionComparison.h"
+#include "references/frmDocVersions.h"
+#include "references/frmDocVersionsComp.h"
 
 namespace {
 

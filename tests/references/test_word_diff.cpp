@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "WordDiff.h"
+#include "references/WordDiff.h"
 
 #include <QRegularExpression>
 

@@ -12,19 +12,19 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "DeactivationWatch.h"
-#include "HtmlView.h"
-#include "Lookups.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "QStringPrint.h"
-#include "TestHome.h"
-#include "VForm.h"
-#include "cDB.h"
-#include "frmAbrev.h"
-#include "frmDVView.h"
-#include "frmDictionary.h"
-#include "mdCrypting.h"
+#include "platform/DeactivationWatch.h"
+#include "platform/HtmlView.h"
+#include "search/Lookups.h"
+#include "platform/MainWindow.h"
+#include "core/ProgramState.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/common/TestHome.h"
+#include "platform/VForm.h"
+#include "core/cDB.h"
+#include "search/frmAbrev.h"
+#include "search/frmDVView.h"
+#include "search/frmDictionary.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "QStringPrint.h"
-#include "SearchQuery.h"
+#include "tests/common/QStringPrint.h"
+#include "search/SearchQuery.h"
 
 using namespace SearchQuery;
 

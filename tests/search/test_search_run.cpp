@@ -10,10 +10,10 @@
 
 #include <set>
 
-#include "QStringPrint.h"
-#include "SearchQuery.h"
-#include "TestHome.h"
-#include "cDB.h"
+#include "tests/common/QStringPrint.h"
+#include "search/SearchQuery.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
 
 using namespace SearchQuery;
 

@@ -14,19 +14,19 @@
 
 #include <functional>
 
-#include "DocumentArea.h"
-#include "DocumentOpener.h"
-#include "HtmlView.h"
-#include "MainWindow.h"
-#include "PersonalFolder.h"
-#include "QStringPrint.h"
-#include "SearchRun.h"
-#include "cDB.h"
-#include "frmDateChooser.h"
-#include "frmResult.h"
-#include "frmSearch.h"
-#include "mdCrypting.h"
-#include "modMsgBox.h"
+#include "tests/common/DocumentArea.h"
+#include "navigation/DocumentOpener.h"
+#include "platform/HtmlView.h"
+#include "platform/MainWindow.h"
+#include "navigation/PersonalFolder.h"
+#include "tests/common/QStringPrint.h"
+#include "search/SearchRun.h"
+#include "core/cDB.h"
+#include "dates/frmDateChooser.h"
+#include "search/frmResult.h"
+#include "search/frmSearch.h"
+#include "core/mdCrypting.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

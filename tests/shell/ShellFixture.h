@@ -7,12 +7,12 @@
 #include <QList>
 #include <QString>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "modMain.h"
-#include "modMsgBox.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "shell/modMain.h"
+#include "platform/modMsgBox.h"
 
 struct Message {
     QString text;

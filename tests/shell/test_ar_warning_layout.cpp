@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "ShellFixture.h"
-#include "frmARWarning.h"
+#include "tests/shell/ShellFixture.h"
+#include "platform/frmARWarning.h"
 
 TEST(ArWarningLayout, CheckBoxAndButtonsFitAtTheUserFont)
 {

@@ -1,10 +1,10 @@
 // The splash and About lines from a small library.
 #include <gtest/gtest.h>
 
-#include "BaseInfo.h"
-#include "TestHome.h"
-#include "frmSearch.h"
-#include "mdCrypting.h"
+#include "shell/BaseInfo.h"
+#include "tests/common/TestHome.h"
+#include "search/frmSearch.h"
+#include "core/mdCrypting.h"
 
 TEST(BaseInfo, NewestIssueAndCount)
 {

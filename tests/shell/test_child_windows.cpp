@@ -3,9 +3,9 @@
 
 #include <QMdiSubWindow>
 
-#include "ShellFixture.h"
-#include "frmMDIForm.h"
-#include "frmSearch.h"
+#include "tests/shell/ShellFixture.h"
+#include "shell/frmMDIForm.h"
+#include "search/frmSearch.h"
 
 namespace {
 

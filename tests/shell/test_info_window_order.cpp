@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "ShellFixture.h"
-#include "frmMDIForm.h"
+#include "tests/shell/ShellFixture.h"
+#include "shell/frmMDIForm.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "QStringPrint.h"
-#include "cDB.h"
-#include "clsOptions.h"
+#include "tests/common/QStringPrint.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
 
 namespace {
 

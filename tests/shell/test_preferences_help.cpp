@@ -8,17 +8,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../core/FakeDesktop.h"
-#include "DeadlineReminder.h"
-#include "PreferencesAndHelp.h"
-#include "ShellFixture.h"
-#include "VForm.h"
-#include "WhenShown.h"
-#include "cDB.h"
-#include "clsFontDialog.h"
-#include "frmMDIForm.h"
-#include "mdCrypting.h"
-#include "modWinAPi.h"
+#include "tests/core/FakeDesktop.h"
+#include "shell/DeadlineReminder.h"
+#include "shell/PreferencesAndHelp.h"
+#include "tests/shell/ShellFixture.h"
+#include "platform/VForm.h"
+#include "tests/common/WhenShown.h"
+#include "core/cDB.h"
+#include "platform/clsFontDialog.h"
+#include "shell/frmMDIForm.h"
+#include "core/mdCrypting.h"
+#include "core/modWinAPi.h"
 
 namespace {
 

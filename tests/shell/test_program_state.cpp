@@ -3,9 +3,9 @@
 
 #include <QSignalSpy>
 
-#include "ShellFixture.h"
-#include "frmMDIForm.h"
-#include "mdCrypting.h"
+#include "tests/shell/ShellFixture.h"
+#include "shell/frmMDIForm.h"
+#include "core/mdCrypting.h"
 
 namespace {
 QStringList testMonths()

@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ShellFixture.h"
-#include "cDB.h"
-#include "frmAbout.h"
-#include "frmMDIForm.h"
-#include "frmSearch.h"
-#include "frmVremeviProzorec.h"
-#include "mdCrypting.h"
+#include "tests/shell/ShellFixture.h"
+#include "core/cDB.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMDIForm.h"
+#include "search/frmSearch.h"
+#include "dates/frmVremeviProzorec.h"
+#include "core/mdCrypting.h"
 
 TEST(ShellWindows, AboutShowsTheBaseAndClosesWithOk)
 {

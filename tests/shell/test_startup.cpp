@@ -7,12 +7,12 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
-#include "ShellFixture.h"
-#include "SingleInstance.h"
-#include "Twips.h"
-#include "cDB.h"
-#include "frmMDIForm.h"
-#include "frmSplash.h"
+#include "tests/shell/ShellFixture.h"
+#include "shell/SingleInstance.h"
+#include "platform/Twips.h"
+#include "core/cDB.h"
+#include "shell/frmMDIForm.h"
+#include "shell/frmSplash.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QMdiArea>
 #include <QStringList>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmMDIForm.h"
-#include "frmMain.h"
-#include "modMain.h"
-#include "modMsgBox.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "shell/frmMDIForm.h"
+#include "navigation/frmMain.h"
+#include "shell/modMain.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "PackageProducer.h"
+#include "tests/updates/PackageProducer.h"
 
 #include <QFile>
 
 #include <zlib.h>
 
-#include "Cp1251.h"
+#include "core/Cp1251.h"
 
 namespace producer {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "clsZip.h"
+#include "updates/clsZip.h"
 
 namespace ziptools {
 

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "PackageProducer.h"
-#include "PackageRun.h"
-#include "TestHome.h"
-#include "ZipTestTools.h"
+#include "core/Clock.h"
+#include "tests/updates/PackageProducer.h"
+#include "updates/PackageRun.h"
+#include "tests/common/TestHome.h"
+#include "tests/updates/ZipTestTools.h"
 
 using producer::Member;
 using producer::StreamWriter;

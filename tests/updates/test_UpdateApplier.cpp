@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Clock.h"
-#include "Cp1251.h"
-#include "PackageProducer.h"
-#include "TestHome.h"
-#include "UpdateApplier.h"
-#include "cDB.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "core/Cp1251.h"
+#include "tests/updates/PackageProducer.h"
+#include "tests/common/TestHome.h"
+#include "updates/UpdateApplier.h"
+#include "core/cDB.h"
+#include "core/mdCrypting.h"
 
 using producer::StreamWriter;
 

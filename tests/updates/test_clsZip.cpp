@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "PackageProducer.h"
-#include "ZipTestTools.h"
-#include "clsZip.h"
+#include "tests/updates/PackageProducer.h"
+#include "tests/updates/ZipTestTools.h"
+#include "updates/clsZip.h"
 
 using producer::Member;
 using producer::ZipWriter;

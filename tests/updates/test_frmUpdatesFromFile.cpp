@@ -12,16 +12,16 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "Clock.h"
-#include "PackageProducer.h"
-#include "TestHome.h"
-#include "ZipTestTools.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmUpdatesFromFile.h"
-#include "frmUpdatesFromInet.h"
-#include "SettingKeys.h"
-#include "modMsgBox.h"
+#include "core/Clock.h"
+#include "tests/updates/PackageProducer.h"
+#include "tests/common/TestHome.h"
+#include "tests/updates/ZipTestTools.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "updates/frmUpdatesFromFile.h"
+#include "updates/frmUpdatesFromInet.h"
+#include "core/SettingKeys.h"
+#include "platform/modMsgBox.h"
 
 using producer::StreamWriter;
 using producer::ZipWriter;

@@ -21,19 +21,19 @@
 #include <functional>
 #include <map>
 
-#include "Clock.h"
-#include "PackageProducer.h"
-#include "SettingKeys.h"
-#include "StaticServer.h"
-#include "TestHome.h"
-#include "UpdateApplier.h"
-#include "UpdateList.h"
-#include "UpdateServerClient.h"
-#include "ZipTestTools.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmUpdatesFromInet.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "tests/updates/PackageProducer.h"
+#include "core/SettingKeys.h"
+#include "tests/updates/StaticServer.h"
+#include "tests/common/TestHome.h"
+#include "updates/UpdateApplier.h"
+#include "updates/UpdateList.h"
+#include "updates/UpdateServerClient.h"
+#include "tests/updates/ZipTestTools.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "updates/frmUpdatesFromInet.h"
+#include "core/mdCrypting.h"
 
 using producer::StreamWriter;
 using producer::ZipWriter;

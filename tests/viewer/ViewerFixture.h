@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "TestHome.h"
+#include "tests/common/TestHome.h"
 
 // The small library of tests/viewer/viewer_fixture.sql in a temporary database.
 inline QString viewerFixtureSql()

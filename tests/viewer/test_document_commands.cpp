@@ -15,19 +15,19 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "DocumentArea.h"
-#include "HtmlView.h"
-#include "PagePainter.h"
-#include "PdfText.h"
-#include "QStringPrint.h"
-#include "SaveAsFile.h"
-#include "WhenShown.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
-#include "frmSearch.h"
-#include "frmWBFind.h"
-#include "modMsgBox.h"
-#include "modReg.h"
+#include "tests/common/DocumentArea.h"
+#include "platform/HtmlView.h"
+#include "platform/PagePainter.h"
+#include "tests/common/PdfText.h"
+#include "tests/common/QStringPrint.h"
+#include "viewer/SaveAsFile.h"
+#include "tests/common/WhenShown.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
+#include "search/frmSearch.h"
+#include "viewer/frmWBFind.h"
+#include "platform/modMsgBox.h"
+#include "core/modReg.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "Clock.h"
-#include "DocumentArea.h"
-#include "DocumentHooks.h"
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "core/Clock.h"
+#include "tests/common/DocumentArea.h"
+#include "viewer/DocumentHooks.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 namespace {
 

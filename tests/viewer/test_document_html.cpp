@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "DocumentHtml.h"
-#include "StoredFiles.h"
-#include "ViewerFixture.h"
-#include "mdCrypting.h"
+#include "viewer/DocumentHtml.h"
+#include "navigation/StoredFiles.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "Clock.h"
-#include "DocumentArea.h"
-#include "DocumentHooks.h"
-#include "HtmlView.h"
-#include "ProgramState.h"
-#include "StoredFiles.h"
-#include "ViewerFixture.h"
-#include "cDB.h"
-#include "clsOptions.h"
-#include "frmChenDetails.h"
-#include "frmDocument.h"
-#include "mdCrypting.h"
+#include "core/Clock.h"
+#include "tests/common/DocumentArea.h"
+#include "viewer/DocumentHooks.h"
+#include "platform/HtmlView.h"
+#include "core/ProgramState.h"
+#include "navigation/StoredFiles.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "references/frmChenDetails.h"
+#include "viewer/frmDocument.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "HtmlRules.h"
-#include "ViewerFixture.h"
+#include "viewer/HtmlRules.h"
+#include "tests/viewer/ViewerFixture.h"
 
 using namespace HtmlRules;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "InternalLink.h"
+#include "viewer/InternalLink.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DocLookups.h"
-#include "ViewerFixture.h"
+#include "viewer/DocLookups.h"
+#include "tests/viewer/ViewerFixture.h"
 
 using namespace DocLookups;
 

@@ -7,15 +7,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "DocumentArea.h"
-#include "DocumentHooks.h"
-#include "DocumentNotes.h"
-#include "QStringPrint.h"
-#include "TestHome.h"
-#include "cDB.h"
-#include "frmDocument.h"
-#include "frmRemarks.h"
-#include "modMsgBox.h"
+#include "tests/common/DocumentArea.h"
+#include "viewer/DocumentHooks.h"
+#include "viewer/DocumentNotes.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/common/TestHome.h"
+#include "core/cDB.h"
+#include "viewer/frmDocument.h"
+#include "viewer/frmRemarks.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

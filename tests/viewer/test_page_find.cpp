@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "HtmlView.h"
-#include "PageFind.h"
-#include "ProgramState.h"
-#include "QStringPrint.h"
-#include "TestHome.h"
-#include "clsOptions.h"
-#include "frmSearch.h"
-#include "frmWBFind.h"
-#include "modMsgBox.h"
+#include "platform/HtmlView.h"
+#include "viewer/PageFind.h"
+#include "core/ProgramState.h"
+#include "tests/common/QStringPrint.h"
+#include "tests/common/TestHome.h"
+#include "core/clsOptions.h"
+#include "search/frmSearch.h"
+#include "viewer/frmWBFind.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include <sys/resource.h>
 
-#include "Decl.h"
-#include "FilePermissions.h"
-#include "DocumentArea.h"
-#include "HtmlView.h"
-#include "QStringPrint.h"
-#include "SaveAsFile.h"
-#include "SettingKeys.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
-#include "frmSaveAs.h"
-#include "modMsgBox.h"
+#include "core/Decl.h"
+#include "tests/common/FilePermissions.h"
+#include "tests/common/DocumentArea.h"
+#include "platform/HtmlView.h"
+#include "tests/common/QStringPrint.h"
+#include "viewer/SaveAsFile.h"
+#include "core/SettingKeys.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
+#include "viewer/frmSaveAs.h"
+#include "platform/modMsgBox.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "Clock.h"
-#include "StoredFiles.h"
-#include "ViewerFixture.h"
+#include "core/Clock.h"
+#include "navigation/StoredFiles.h"
+#include "tests/viewer/ViewerFixture.h"
 
 using namespace StoredFiles;
 

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "DocumentHtml.h"
-#include "HtmlView.h"
-#include "SplitterDrag.h"
-#include "StructureTree.h"
-#include "VersionList.h"
-#include "ViewerFixture.h"
-#include "frmDocument.h"
-#include "Clock.h"
-#include "mdCrypting.h"
+#include "viewer/DocumentHtml.h"
+#include "platform/HtmlView.h"
+#include "tests/common/SplitterDrag.h"
+#include "viewer/StructureTree.h"
+#include "viewer/VersionList.h"
+#include "tests/viewer/ViewerFixture.h"
+#include "viewer/frmDocument.h"
+#include "core/Clock.h"
+#include "core/mdCrypting.h"
 
 namespace {
 

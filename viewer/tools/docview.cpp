@@ -10,11 +10,11 @@
 
 #include <cstdio>
 
-#include "Clock.h"
-#include "ProgramState.h"
-#include "clsFontDialog.h"
-#include "clsOptions.h"
-#include "frmDocument.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "platform/clsFontDialog.h"
+#include "core/clsOptions.h"
+#include "viewer/frmDocument.h"
 
 int main(int argc, char **argv)
 {
