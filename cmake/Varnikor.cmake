@@ -54,16 +54,12 @@ endfunction()
 
 # varnikor_subsystem(<folder> [LINKS <targets...>])
 # The static library varnikor_<folder> from every .cpp and .h of the folder
-# (main.cpp excepted). Cross-subsystem links may be cyclic: the libraries are static.
+# (main.cpp excepted). It may link only the libraries of the folders listed before
+# it in VARNIKOR_LAYERS; core comes with every one.
 function(varnikor_subsystem folder)
   cmake_parse_arguments(S "" "" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${folder}_empty.cpp)
-    file(WRITE ${stub} "// no sources yet\n")
-    set(srcs ${stub})
-  endif()
   add_library(varnikor_${folder} STATIC ${srcs})
   target_include_directories(varnikor_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(varnikor_${folder} PUBLIC varnikor_core Qt6::Core ${S_LINKS})

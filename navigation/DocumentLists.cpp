@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"
 

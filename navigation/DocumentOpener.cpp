@@ -10,7 +10,7 @@
 #include "navigation/InfoLinkHandler.h"
 #include "navigation/OutsidePrograms.h"
 #include "core/ProgramState.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "platform/VForm.h"
 #include "platform/frmARWarning.h"
 #include "viewer/frmDocument.h"

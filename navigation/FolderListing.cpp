@@ -1,7 +1,7 @@
 #include "navigation/FolderListing.h"
 
-#include "viewer/DocLookups.h"
-#include "navigation/PersonalFolder.h"
+#include "library/DocLookups.h"
+#include "library/PersonalFolder.h"
 #include "core/SettingKeys.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"

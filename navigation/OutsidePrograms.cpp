@@ -8,7 +8,7 @@
 
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "viewer/frmDocument.h"
 #include "core/mdCrypting.h"
 #include "core/modFunctions.h"

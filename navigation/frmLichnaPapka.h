@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 #include "platform/VForm.h"
 
 class cDB;

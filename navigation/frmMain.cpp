@@ -6,7 +6,7 @@
 #include "platform/HtmlView.h"
 #include "navigation/InfoPages.h"
 #include "core/ProgramState.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "platform/WBCustomizer.h"
 #include "core/cDB.h"
 #include "core/cRecordSet.h"

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "navigation/DocumentOpener.h"
 #include "platform/MainWindow.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "platform/VForm.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "platform/MainWindow.h"
 #include "platform/VForm.h"
 #include "core/cDB.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 
 class cDB;
 

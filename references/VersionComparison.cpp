@@ -1,6 +1,6 @@
 #include "references/VersionComparison.h"
 
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "references/WordDiff.h"
 #include "core/cDB.h"
 

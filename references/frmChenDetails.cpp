@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "references/RefTreeItems.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "core/cDB.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "platform/MainWindow.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"

@@ -14,7 +14,7 @@
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "references/VersionComparison.h"

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "references/RefTreeItems.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "viewer/HtmlRules.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"

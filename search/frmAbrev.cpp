@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QShortcut>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 #include "platform/DeactivationWatch.h"
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"

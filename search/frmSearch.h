@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "search/SearchQuery.h"
+#include "library/SearchQuery.h"
 #include "platform/VForm.h"
 #include "dates/frmDateChooser.h"
 

@@ -4,9 +4,9 @@
 #include <QList>
 #include <QSet>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "viewer/HtmlRules.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "core/cDB.h"
 
 using namespace HtmlRules;

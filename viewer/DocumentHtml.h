@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 
 class cDB;
 

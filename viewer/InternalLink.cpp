@@ -4,20 +4,6 @@
 
 #include <limits>
 
-namespace DocumentKey {
-
-QString Make(const QString &sType, qint64 id)
-{
-    return (sType == QLatin1String("1") ? QStringLiteral("V") : QStringLiteral("D")) + QString::number(id);
-}
-
-QString IdOf(const QString &key)
-{
-    return key.mid(1);
-}
-
-} // namespace DocumentKey
-
 bool ParseId(const QString &text, int32_t *out)
 {
     const QString t = text.trimmed();

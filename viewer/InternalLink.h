@@ -1,24 +1,11 @@
 #pragma once
 
-// Document keys and the internal links of generated pages.
-//
-// A document key names the window that shows a document: "V" and the version id
-// for a version of an act (type "1"), "D" and the document id for every other
-// document. Internal links are addresses holding one of the keywords "loadver=",
-// "loadtit=", "chlendts=" or "ldrks=" anywhere, in any letter case.
+// The internal links of generated pages: addresses holding one of the keywords
+// "loadver=", "loadtit=", "chlendts=" or "ldrks=" anywhere, in any letter case.
 
 #include <QString>
 
 #include <cstdint>
-
-namespace DocumentKey {
-
-// "V" & id for type "1", else "D" & id.
-QString Make(const QString &sType, qint64 id);
-// The id part of a key (the key without its first character).
-QString IdOf(const QString &key);
-
-} // namespace DocumentKey
 
 struct InternalLink {
     enum Kind {

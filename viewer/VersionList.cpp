@@ -1,6 +1,6 @@
 #include "viewer/VersionList.h"
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "core/cDB.h"
 
 namespace VersionList {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 
 class cDB;
 

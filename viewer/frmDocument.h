@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 #include "platform/SplitterBar.h"
 #include "platform/VForm.h"
 

@@ -12,6 +12,7 @@
 
 #include "viewer/DocumentNotes.h"
 #include "viewer/InternalLink.h"
+#include "library/DocumentKey.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "core/cDB.h"

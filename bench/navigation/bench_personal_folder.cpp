@@ -8,7 +8,7 @@
 
 #include "navigation/DocumentLists.h"
 #include "navigation/FolderListing.h"
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"
 

@@ -17,9 +17,9 @@
 
 #include <chrono>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 #include "platform/HtmlView.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "platform/VForm.h"
 #include "references/VersionComparison.h"
 #include "core/cDB.h"

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "search/SearchQuery.h"
+#include "library/SearchQuery.h"
 #include "core/cDB.h"
 
 namespace {

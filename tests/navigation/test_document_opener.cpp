@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "tests/navigation/NavigationFixture.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/Decl.h"
 #include "tests/navigation/NavigationFixture.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
 #include "tests/navigation/NavigationFixture.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "navigation/frmMain.h"
 
 namespace {

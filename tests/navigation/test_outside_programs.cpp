@@ -12,7 +12,7 @@
 #include "platform/HtmlView.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "navigation/OutsidePrograms.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 
 namespace {
 

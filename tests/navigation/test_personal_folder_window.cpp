@@ -7,7 +7,7 @@
 
 #include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 #include "tests/common/WhenShown.h"
 #include "navigation/frmDocSelect.h"
 #include "navigation/frmLichnaPapka.h"

@@ -16,7 +16,7 @@
 #include "viewer/DocumentHooks.h"
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 #include "references/RefTreeItems.h"
 #include "tests/common/TestHome.h"
 #include "platform/VForm.h"

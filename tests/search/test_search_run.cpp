@@ -11,7 +11,7 @@
 #include <set>
 
 #include "tests/common/QStringPrint.h"
-#include "search/SearchQuery.h"
+#include "library/SearchQuery.h"
 #include "tests/common/TestHome.h"
 #include "core/cDB.h"
 

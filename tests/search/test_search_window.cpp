@@ -18,7 +18,7 @@
 #include "navigation/DocumentOpener.h"
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 #include "tests/common/QStringPrint.h"
 #include "search/SearchRun.h"
 #include "core/cDB.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/DocumentHtml.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "core/mdCrypting.h"
 

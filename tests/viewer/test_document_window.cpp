@@ -15,7 +15,7 @@
 #include "viewer/DocumentHooks.h"
 #include "platform/HtmlView.h"
 #include "core/ProgramState.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/InternalLink.h"
+#include "library/DocumentKey.h"
 
 namespace {
 

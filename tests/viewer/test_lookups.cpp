@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "tests/viewer/ViewerFixture.h"
 
 using namespace DocLookups;

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/Clock.h"
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 #include "tests/viewer/ViewerFixture.h"
 
 using namespace StoredFiles;

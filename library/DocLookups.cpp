@@ -1,4 +1,4 @@
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 
 #include "core/cDB.h"
 

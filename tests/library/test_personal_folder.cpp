@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
 #include "core/cDB.h"

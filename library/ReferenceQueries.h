@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 
 class cDB;
 

@@ -1,4 +1,4 @@
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 
 #include "core/ProgramState.h"
 #include "core/mdCrypting.h"

@@ -1,4 +1,4 @@
-#include "search/SearchQuery.h"
+#include "library/SearchQuery.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "navigation/PersonalFolder.h"
+#include "library/PersonalFolder.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
 #include <QStringList>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "core/cDB.h"
 
 namespace {

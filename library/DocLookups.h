@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "viewer/DateFilter.h"
+#include "library/DateFilter.h"
 
 class cDB;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/common/QStringPrint.h"
-#include "search/SearchQuery.h"
+#include "library/SearchQuery.h"
 
 using namespace SearchQuery;
 

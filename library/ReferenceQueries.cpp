@@ -1,8 +1,8 @@
-#include "references/ReferenceQueries.h"
+#include "library/ReferenceQueries.h"
 
 #include <QTextDocumentFragment>
 
-#include "viewer/DocLookups.h"
+#include "library/DocLookups.h"
 #include "core/SettingKeys.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"

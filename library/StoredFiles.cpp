@@ -1,4 +1,4 @@
-#include "navigation/StoredFiles.h"
+#include "library/StoredFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
