@@ -1,9 +1,11 @@
 #include "core/ProgramState.h"
 
 #include <QLocale>
+#include <QPointer>
 
 #include "core/Clock.h"
 #include "core/SettingKeys.h"
+#include "core/cDB.h"
 #include "core/clsOptions.h"
 #include "core/mdCrypting.h"
 
@@ -132,4 +134,36 @@ void ProgramState::reset()
     sLastFind.clear();
     oDB = nullptr;
     oUserDB = nullptr;
+}
+
+namespace {
+// Guarded: a test's database may go before the test resets these.
+QPointer<cDB> g_mainDb;
+QPointer<cDB> g_userDb;
+bool g_dbSet = false;
+} // namespace
+
+void ProgramState::setDatabases(cDB *main, cDB *user)
+{
+    g_mainDb = main;
+    g_userDb = user;
+    g_dbSet = main || user;
+}
+
+cDB *ProgramState::mainDb()
+{
+    if (g_dbSet)
+        return g_mainDb;
+    if (instance().oDB)
+        return instance().oDB;
+    return ModStaticOptions::GetOptions().DB();
+}
+
+cDB *ProgramState::userDb()
+{
+    if (g_dbSet)
+        return g_userDb;
+    if (instance().oUserDB)
+        return instance().oUserDB;
+    return ModStaticOptions::GetOptions().UserDB();
 }

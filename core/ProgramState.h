@@ -61,6 +61,13 @@ public:
     // Resets everything to the state before the main window existed (tests).
     void reset();
 
+    // The databases the windows read: the ones a test set, else the open ones (oDB,
+    // oUserDB), else those of the options object.
+    static cDB *mainDb();
+    static cDB *userDb();
+    // Tests: the databases every window reads; two nulls give back the program's.
+    static void setDatabases(cDB *main, cDB *user);
+
 signals:
     // The as-of date was set or cleared.
     void asOfDateChanged(bool bIsSet);

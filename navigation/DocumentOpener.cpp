@@ -86,7 +86,7 @@ QString NotInForceText()
 
 int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText)
 {
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     sTag = db ? StoredFiles::getOutOfDB(*db, lid) : QString();
     QCoreApplication::processEvents();
     if (sTag.isEmpty()) {

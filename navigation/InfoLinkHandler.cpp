@@ -8,7 +8,8 @@
 #include "core/Decl.h"
 #include "navigation/DocumentOpener.h"
 #include "viewer/InternalLink.h"
-#include "viewer/frmDocument.h"
+#include "core/ProgramState.h"
+#include "library/DocLookups.h"
 
 namespace InfoLinkHandler {
 
@@ -68,6 +69,13 @@ bool isPageOfHtmlFolder(const QString &path)
     const QString folder = canonicalOr(Decl::getAppPath(QStringLiteral("HTML")));
     const QString dir = canonicalOr(fi.absolutePath());
     return dir == folder || dir.startsWith(folder + QLatin1Char('/'));
+}
+
+// The version to open for an act: its current one, or the one in force at the as-of date.
+int32_t lastVersionOf(int32_t titid)
+{
+    cDB *db = ProgramState::mainDb();
+    return db ? DocLookups::GetDocLastVeridByTitid(*db, titid, DateFilter::current()) : -1;
 }
 
 } // namespace
@@ -180,7 +188,7 @@ void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel, const QString &sel
         return;
     }
     case Action::OpenByTitle: {
-        const int32_t verid = h.lastVersionOf ? h.lastVersionOf(d.id) : frmDocument::GetDocLastVeridByTitid(d.id);
+        const int32_t verid = h.lastVersionOf ? h.lastVersionOf(d.id) : lastVersionOf(d.id);
         d.id = verid;
         d.key = QStringLiteral("V") + QString::number(verid);
         [[fallthrough]];

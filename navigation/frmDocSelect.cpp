@@ -1,5 +1,7 @@
 #include "navigation/frmDocSelect.h"
 
+#include "core/ProgramState.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -97,7 +99,7 @@ bool frmDocSelect::onLoad()
     CancelButton->setText(Texts::Get(SettingKey::TXT_CANCEL));
     ListView1->setVisible(false);
     ListView1->clear();
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     if (db) {
         for (const PickedDocument &r : rowsOfOpenDocuments(*db, preSelect)) {
             auto *item = new QListWidgetItem(r.text, ListView1);

@@ -1,5 +1,7 @@
 #include "navigation/frmLichnaPapka.h"
 
+#include "core/ProgramState.h"
+
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -241,12 +243,12 @@ void frmLichnaPapka::buildControls()
 
 cDB *frmLichnaPapka::userDb() const
 {
-    return frmDocument::userDb();
+    return ProgramState::userDb();
 }
 
 cDB *frmLichnaPapka::mainDb() const
 {
-    return frmDocument::mainDb();
+    return ProgramState::mainDb();
 }
 
 void frmLichnaPapka::setTexts()

@@ -1,5 +1,7 @@
 #include "navigation/frmNewStuff.h"
 
+#include "core/ProgramState.h"
+
 #include <QPointer>
 
 #include "core/Clock.h"
@@ -41,7 +43,7 @@ void frmNewStuff::showNewStuff()
 
 QList<ListGroup> frmNewStuff::readGroups(bool &ok)
 {
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     ok = false;
     if (!db)
         return {};

@@ -30,14 +30,14 @@ void frmOtvarqniDokumenti::beforeFill()
     if (!caption.isEmpty())
         setWindowTitle(caption);
     // Older than a month before the date in force: under an as-of date nothing recent goes.
-    if (cDB *user = frmDocument::userDb())
+    if (cDB *user = ProgramState::userDb())
         OpenedDocuments::prune(*user, ProgramState::instance().todDate, Clock::today());
 }
 
 QList<ListGroup> frmOtvarqniDokumenti::readGroups(bool &ok)
 {
-    cDB *user = frmDocument::userDb();
-    cDB *main = frmDocument::mainDb();
+    cDB *user = ProgramState::userDb();
+    cDB *main = ProgramState::mainDb();
     ok = false;
     if (!user || !main)
         return {};

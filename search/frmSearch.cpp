@@ -602,32 +602,3 @@ void frmSearch::finishSearch()
     }
 }
 
-// ---- services for other windows ----
-
-QString frmSearch::GetDocTitleByid(int32_t id)
-{
-    cDB *db = ModStaticOptions::GetOptions().DB();
-    const QString sql = QStringLiteral("SELECT     dv.id AS id,     dt.tt AS tt From     dt , dv Where     dt.id = dv.dti AND     dv.id = ")
-                        + SqlLiteral(QString::number(id));
-    const std::optional<cDBRow> row = db ? db->GetSingleRow(sql, std::nullopt, true) : std::nullopt;
-    if (!row)
-        return QStringLiteral("id = ") + QString::number(id);
-    return row->Items().Item("tt").Value();
-}
-
-void frmSearch::NavigateDoc(const QString &docid, QString &tid, const QString &sType)
-{
-    if (docid.isEmpty())
-        return;
-    if (tid.isEmpty())
-        tid = QStringLiteral("top");
-    bool ok = false;
-    const int32_t id = docid.toInt(&ok);
-    MainWindowApi *m = MainWindow::get();
-    if (!ok || !m)
-        return;
-    const QString key = (sType == QLatin1String("1") ? QStringLiteral("V") : QStringLiteral("D")) + docid;
-    // An open window keeps its place unless an anchor is asked for.
-    const bool open = FormRegistry::findByTag(QStringLiteral("frmDocument"), key) != nullptr;
-    m->docNavigate(id, key, sType, open && tid == QLatin1String("top") ? QString() : tid, QString());
-}

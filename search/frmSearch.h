@@ -67,12 +67,6 @@ public:
     // the window system reports it) instead of selecting the query.
     static void TypeOn(const QString &typed);
 
-    // The title of the act that owns version id; "id = <id>" when there is none.
-    static QString GetDocTitleByid(int32_t id);
-    // Opens the document (docid: dv.id for sType "1", dt.id otherwise) at anchor tid
-    // ("" is taken as "top" and written back); nothing for an empty docid.
-    static void NavigateDoc(const QString &docid, QString &tid, const QString &sType);
-
     // Fills the category tree from the default category tab.
     void fillTrees();
     // Gives every descendant of node the node's tick.

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "core/ProgramState.h"
 #include "platform/MainWindow.h"
 #include "platform/VForm.h"
 

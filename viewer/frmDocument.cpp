@@ -49,9 +49,6 @@
 
 namespace {
 
-QPointer<cDB> g_mainDb;
-QPointer<cDB> g_userDb;
-bool g_dbSet = false;
 
 // Twips to pixels.
 // The page used when "HTML/template.htm" cannot be read: the classes the builders use.
@@ -122,75 +119,6 @@ frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"),
 }
 
 frmDocument::~frmDocument() = default;
-
-// --- databases and lookups -------------------------------------------------
-
-void frmDocument::setDatabases(cDB *main, cDB *user)
-{
-    g_mainDb = main;
-    g_userDb = user;
-    g_dbSet = main || user;
-}
-
-cDB *frmDocument::mainDb()
-{
-    if (g_dbSet)
-        return g_mainDb;
-    if (ProgramState::instance().oDB)
-        return ProgramState::instance().oDB;
-    return ModStaticOptions::GetOptions().DB();
-}
-
-cDB *frmDocument::userDb()
-{
-    if (g_dbSet)
-        return g_userDb;
-    if (ProgramState::instance().oUserDB)
-        return ProgramState::instance().oUserDB;
-    return ModStaticOptions::GetOptions().UserDB();
-}
-
-QString frmDocument::GetDocTitleByid(const QVariant &id)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocTitleByid(*db, id) : QString();
-}
-
-QString frmDocument::GetDocAbrByid(const QVariant &id)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocAbrByid(*db, id) : QString();
-}
-
-QString frmDocument::GetDocTitidByVerid(const QVariant &verid)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocTitidByVerid(*db, verid) : QStringLiteral("-1");
-}
-
-QString frmDocument::GetDocTitleByVerid(const QVariant &verid)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocTitleByVerid(*db, verid) : QString();
-}
-
-QString frmDocument::GetDocType(const QVariant &id)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocType(*db, id) : QString();
-}
-
-QString frmDocument::getDocDateByTitleid(const QVariant &id)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::getDocDateByTitleid(*db, id) : QStringLiteral("0000-00-00");
-}
-
-int32_t frmDocument::GetDocLastVeridByTitid(const QVariant &titid)
-{
-    cDB *db = mainDb();
-    return db ? DocLookups::GetDocLastVeridByTitid(*db, titid, DateFilter::current()) : -1;
-}
 
 DateFilter frmDocument::dateFilter() const
 {
@@ -312,7 +240,7 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
         load();
     QPointer<frmDocument> self(this);
     CursorGuard cursor;
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!db)
         return failBuild();
     const DateFilter filter = dateFilter();
@@ -457,7 +385,7 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
 
 QString frmDocument::BuildDocHtml(int32_t id, const QString &type, bool bTextOnly)
 {
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!db)
         return QString();
     DocumentHtmlBuilder builder(*db, dateFilter());
@@ -474,7 +402,7 @@ QString frmDocument::BuildDocHtml(int32_t id, const QString &type, bool bTextOnl
 
 QString frmDocument::BuildVersionHtml(int32_t verid, bool bTextOnly)
 {
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!db)
         return QString();
     DocumentHtmlBuilder builder(*db, dateFilter());
@@ -496,7 +424,7 @@ int16_t frmDocument::checkForNotes(const QString &type, int32_t lVerid)
     if (lVerid <= 0)
         return 0;
     QString note;
-    if (cDB *udb = userDb())
+    if (cDB *udb = ProgramState::userDb())
         note = udb->GetSingleValue(QStringLiteral("SELECT nt FROM dn WHERE tp=") + SqlLiteral(type)
                                        + QStringLiteral(" AND dvi=") + QString::number(lVerid),
                                    QString(), false)
@@ -528,7 +456,7 @@ bool frmDocument::FillStructureTree(int32_t verid, int16_t t)
 {
     if (t == 0)
         return true;
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!db)
         return false;
     TreeView1->clear();
@@ -587,7 +515,7 @@ void frmDocument::TreeView1_NodeClick(QTreeWidgetItem *node)
 
 void frmDocument::FillVersionCombo(QComboBox *combo, const QString &vtd, int32_t verid)
 {
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!combo || !db)
         return;
     const QString actId = DocLookups::GetDocTitidByVerid(*db, DocumentKey::IdOf(Tag));
@@ -711,7 +639,7 @@ bool frmDocument::followLink(const QString &URL)
     }
     if (!link.valid || !link.hasAnchor || link.anchor.isEmpty())
         return true;
-    cDB *db = mainDb();
+    cDB *db = ProgramState::mainDb();
     if (!db)
         return true;
     const DateFilter filter = dateFilter();

@@ -122,20 +122,6 @@ public:
     // anchor; the window, or null when its build failed.
     static frmDocument *openDocument(int32_t id, const QString &sType, const QString &anchor);
 
-    // The document lookups on the program's main database.
-    static QString GetDocTitleByid(const QVariant &id);
-    static QString GetDocAbrByid(const QVariant &id);
-    static QString GetDocTitidByVerid(const QVariant &verid);
-    static QString GetDocTitleByVerid(const QVariant &verid);
-    static QString GetDocType(const QVariant &id);
-    static QString getDocDateByTitleid(const QVariant &id);
-    static int32_t GetDocLastVeridByTitid(const QVariant &titid);
-
-    // The databases the windows read (the program's, unless a test sets them).
-    static cDB *mainDb();
-    static cDB *userDb();
-    static void setDatabases(cDB *main, cDB *user);
-
     // Splitter limits in pixels (1000 and 5000 twips).
     static constexpr int kSplitterMin = 66;
     static constexpr int kSplitterMax = 333;

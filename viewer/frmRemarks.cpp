@@ -1,5 +1,7 @@
 #include "viewer/frmRemarks.h"
 
+#include "core/ProgramState.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -120,7 +122,7 @@ bool frmRemarks::onLoad()
     oFontDlg().SetToForm(this, QString(), false);
     SetTexts();
     bMessage = false;
-    cDB *db = frmDocument::userDb();
+    cDB *db = ProgramState::userDb();
     bool ok = false;
     const QString note = db ? DocumentNotes::Read(*db, sType, dvi, &ok) : QString();
     if (!ok) {
@@ -145,7 +147,7 @@ void frmRemarks::SetTexts()
 
 bool frmRemarks::save()
 {
-    cDB *db = frmDocument::userDb();
+    cDB *db = ProgramState::userDb();
     QString error = QStringLiteral("Базата данни на потребителя не е отворена.");
     const QString note = txt->toPlainText();
     if (db && DocumentNotes::Save(*db, sType, dvi, note, &error)) {

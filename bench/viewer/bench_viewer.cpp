@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/ProgramState.h"
 #include "bench/common/BenchSupport.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ Library &library()
         l->ok = l->db.DB_Handle != 0 && l->verid > 0;
         if (!l->ok)
             l->why = QStringLiteral("the large library has no act version");
-        frmDocument::setDatabases(&l->db, &l->user);
+        ProgramState::setDatabases(&l->db, &l->user);
         return l;
     }();
     return *lib;

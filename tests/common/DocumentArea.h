@@ -35,7 +35,7 @@ protected:
         Clock::setIntervalScale(0);
         ProgramState::instance().reset();
         ModStaticOptions::Release();
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
@@ -62,7 +62,7 @@ protected:
     // Gives the shared state back as the program starts with it.
     static void restoreState()
     {
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         ModStaticOptions::Release();
         ProgramState::instance().reset();

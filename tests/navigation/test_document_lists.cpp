@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "core/ProgramState.h"
 #include "navigation/DocumentLists.h"
 #include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 
+#include "core/ProgramState.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "library/StoredFiles.h"
 
@@ -114,7 +115,7 @@ TEST_F(OpenerTest, StoredFormNameWithShellCharacters)
     const QString nasty = QStringLiteral("a b;$(touch pwned)`touch pwned2`'.pdf");
     FixtureDb f(QStringLiteral("INSERT INTO bf (id, nm, bd) VALUES (5, %1, '%PDF-1.4 x');").arg(SqlLiteral(nasty)));
     ASSERT_TRUE(f.ok);
-    frmDocument::setDatabases(&f.db, nullptr);
+    ProgramState::setDatabases(&f.db, nullptr);
     installReader();
     setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
     EXPECT_EQ(open(5, QStringLiteral("D5"), QStringLiteral("7")), 1);

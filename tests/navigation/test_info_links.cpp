@@ -1,8 +1,10 @@
 // The info window's link handler: what each address does.
 #include <QFile>
 
+#include "core/ProgramState.h"
 #include "core/Decl.h"
 #include "tests/navigation/NavigationFixture.h"
+#include "library/DocLookups.h"
 #include "library/StoredFiles.h"
 
 namespace {
@@ -160,5 +162,5 @@ TEST_F(InfoLinksTest, TitleLinkOfAnActOpensItsNewestVersion)
     EXPECT_TRUE(cancel);
     ASSERT_EQ(documentWindows().size(), 1);
     EXPECT_EQ(documentWindows().first()->Tag,
-              QStringLiteral("V") + QString::number(frmDocument::GetDocLastVeridByTitid(1)));
+              QStringLiteral("V") + QString::number(DocLookups::GetDocLastVeridByTitid(*ProgramState::mainDb(), 1, DateFilter::current())));
 }

@@ -1,6 +1,7 @@
 // The opener and the link handler plugged into the info window.
 #include <QFile>
 
+#include "core/ProgramState.h"
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
 #include "tests/navigation/NavigationFixture.h"

@@ -69,7 +69,7 @@ protected:
         Clock::setIntervalScale(0);
         ModStaticOptions::Release();
         ProgramState::instance().reset();
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
@@ -90,7 +90,7 @@ protected:
         MainWindow::set(nullptr);
         VForm::setMainArea(nullptr, nullptr);
         delete area;
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         ProgramState::instance().reset();
         ModStaticOptions::Release();

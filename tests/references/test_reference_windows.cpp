@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "tests/references/ReferencesFixture.h"
 
 #include <QComboBox>

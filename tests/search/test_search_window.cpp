@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "core/ProgramState.h"
 #include "tests/common/DocumentArea.h"
 #include "navigation/DocumentOpener.h"
 #include "platform/HtmlView.h"
@@ -22,6 +23,8 @@
 #include "tests/common/QStringPrint.h"
 #include "search/SearchRun.h"
 #include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "library/DocLookups.h"
 #include "dates/frmDateChooser.h"
 #include "search/frmResult.h"
 #include "search/frmSearch.h"
@@ -560,8 +563,9 @@ TEST_F(SearchWindowTest, StatusTextsShowOnlyWhileTheWindowIsActive)
 TEST(SearchTitle, TheTitleOfAnActByVersionId)
 {
     TestHome home;
-    EXPECT_EQ(frmSearch::GetDocTitleByid(1003), S("Закон за облагането на микропредприятията"));
-    EXPECT_EQ(frmSearch::GetDocTitleByid(999999), S("id = 999999"));
+    cDB &db = *ModStaticOptions::GetOptions().DB();
+    EXPECT_EQ(DocLookups::GetDocTitleByVerid(db, 1003), S("Закон за облагането на микропредприятията"));
+    EXPECT_EQ(DocLookups::GetDocTitleByVerid(db, 999999), QString());
 }
 
 // --- 20,000 hits ---------------------------------------------------------------------

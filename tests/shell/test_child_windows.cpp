@@ -3,6 +3,7 @@
 
 #include <QMdiSubWindow>
 
+#include "core/ProgramState.h"
 #include "tests/shell/ShellFixture.h"
 #include "shell/frmMDIForm.h"
 #include "search/frmSearch.h"

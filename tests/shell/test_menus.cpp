@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "core/ProgramState.h"
 #include "tests/core/FakeDesktop.h"
 #include "viewer/DocumentHooks.h"
 #include "tests/common/FlushDeletes.h"

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "core/ProgramState.h"
 #include "tests/shell/ShellFixture.h"
 #include "shell/frmMDIForm.h"
 #include "core/mdCrypting.h"

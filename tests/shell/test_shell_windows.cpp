@@ -6,6 +6,8 @@
 
 #include "tests/shell/ShellFixture.h"
 #include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "library/DocLookups.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMDIForm.h"
 #include "search/frmSearch.h"
@@ -70,8 +72,8 @@ TEST(ShellWindows, SearchTitleOfAVersion)
     auto row = db->GetSingleRow(QStringLiteral("SELECT dv.id AS vid, dt.tt AS tt FROM dv, dt WHERE dt.id = dv.dti"), std::nullopt, false);
     ASSERT_TRUE(row.has_value());
     const int vid = (*row)["vid"].toInt();
-    EXPECT_EQ(frmSearch::GetDocTitleByid(vid), (*row)["tt"]);
-    EXPECT_EQ(frmSearch::GetDocTitleByid(-5), QStringLiteral("id = -5"));
+    EXPECT_EQ(DocLookups::GetDocTitleByVerid(*db, vid), (*row)["tt"]);
+    EXPECT_EQ(DocLookups::GetDocTitleByVerid(*db, -5), QString());
 }
 
 TEST(ShellWindows, QtDialogsSpeakBulgarian)

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include "core/ProgramState.h"
 #include "tests/shell/ShellFixture.h"
 #include "shell/SingleInstance.h"
 #include "platform/Twips.h"

@@ -26,7 +26,7 @@ protected:
         Clock::setToday(QDate(2026, 12, 31));
         ProgramState::instance().reset();
         ModStaticOptions::Release();
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
@@ -51,7 +51,7 @@ protected:
         flushDeletes();
         VForm::setMainArea(nullptr, nullptr);
         delete area;
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
         ModStaticOptions::Release();
         ProgramState::instance().reset();
         Clock::setToday(QDate());

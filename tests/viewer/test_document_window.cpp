@@ -15,6 +15,7 @@
 #include "viewer/DocumentHooks.h"
 #include "platform/HtmlView.h"
 #include "core/ProgramState.h"
+#include "library/DocLookups.h"
 #include "library/StoredFiles.h"
 #include "tests/viewer/ViewerFixture.h"
 #include "core/cDB.h"
@@ -39,7 +40,7 @@ TEST_F(DocumentWindowTest, EveryDocumentTypeBuilds)
         {102, "8", "D102"},   {103, "4", "D103"},   {104, "5", "D104"},   {105, "10", "D105"},
         {106, "2", "D106"},   {107, "2", "D107"},
     };
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     ASSERT_TRUE(db && db->DB_Handle);
     for (const Case &c : cases) {
         const QString type = QString::fromLatin1(c.type);
@@ -52,24 +53,24 @@ TEST_F(DocumentWindowTest, EveryDocumentTypeBuilds)
         // The template's own body follows the document.
         EXPECT_TRUE(body.contains(QStringLiteral("демонстрационната библиотека"))) << c.key;
         if (type == QLatin1String("1")) {
-            const QString docId = frmDocument::GetDocTitidByVerid(c.id);
+            const QString docId = DocLookups::GetDocTitidByVerid(*ProgramState::mainDb(), c.id);
             const auto row = db->GetSingleRow(QStringLiteral("SELECT dv, vtd, st FROM dv WHERE id=") + QString::number(c.id),
                                               std::nullopt, false);
             ASSERT_TRUE(row);
             const QString expected = ((*row)[QStringLiteral("st")] == QLatin1String("5") ? QStringLiteral("(отменен) ")
                                                                                          : QString())
-                                     + frmDocument::GetDocTitleByid(docId) + QStringLiteral(" ДВ. ")
+                                     + DocLookups::GetDocTitleByid(*ProgramState::mainDb(), docId) + QStringLiteral(" ДВ. ")
                                      + (*row)[QStringLiteral("dv")] + QStringLiteral(" от ")
                                      + mdCrypting::DecodeDate((*row)[QStringLiteral("vtd")], true);
             EXPECT_EQ(w->Title, expected);
-            EXPECT_EQ(w->Abr, frmDocument::GetDocAbrByid(docId));
+            EXPECT_EQ(w->Abr, DocLookups::GetDocAbrByid(*ProgramState::mainDb(), docId));
             EXPECT_GT(w->TreeView1->topLevelItemCount(), 0) << c.key;
             EXPECT_TRUE(w->cboVersion->isVisibleTo(w));
             EXPECT_EQ(w->cboVersion->itemData(w->cboVersion->currentIndex()).toInt(), c.id);
             EXPECT_GT(w->dv, 0);
         } else {
-            EXPECT_EQ(w->Title, frmDocument::GetDocTitleByid(c.id) + QStringLiteral(" от ")
-                                    + mdCrypting::DecodeDate(frmDocument::getDocDateByTitleid(c.id), true));
+            EXPECT_EQ(w->Title, DocLookups::GetDocTitleByid(*ProgramState::mainDb(), c.id) + QStringLiteral(" от ")
+                                    + mdCrypting::DecodeDate(DocLookups::getDocDateByTitleid(*ProgramState::mainDb(), c.id), true));
             EXPECT_FALSE(w->TreeView1->isVisibleTo(w));
             EXPECT_EQ(w->WebBrowser1->x(), 0);
             EXPECT_EQ(w->WebBrowser1->width(), w->width());
@@ -148,7 +149,7 @@ TEST_F(DocumentWindowTest, LinkHandler)
     EXPECT_EQ(documentWindows().size(), 1);
 
     // An article link selects its node in the opened window.
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     const QString node = db->GetSingleValue(QStringLiteral("SELECT ds1.id FROM ds1 LEFT JOIN de1 ON de1.id=ds1.eid "
                                                            "WHERE dvi=1003 AND de1.tid='Чл. 7'"),
                                             QString(), false)
@@ -210,7 +211,7 @@ TEST_F(DocumentWindowTest, ClickedLinksAreHandledAfterTheBrowserEvent)
 
 TEST_F(DocumentWindowTest, RecordsTheOpeningAndShowsTheNotesMarker)
 {
-    cDB *udb = frmDocument::userDb();
+    cDB *udb = ProgramState::userDb();
     ASSERT_TRUE(udb && udb->DB_Handle);
     ASSERT_TRUE(udb->ExecNonQuery(QStringLiteral("INSERT INTO dn (dvi, nt, tp) VALUES (1003, 'бележка', '1');"
                                                  "INSERT INTO dn (dvi, nt, tp) VALUES (106, '   ', '2');"),
@@ -276,7 +277,7 @@ TEST_F(DocumentWindowTest, WindowClosedDuringItsBuild)
 
 TEST_F(DocumentWindowTest, DecodedFormIsTheFileItWasMadeFrom)
 {
-    cDB *db = frmDocument::mainDb();
+    cDB *db = ProgramState::mainDb();
     const QString stored = db->GetSingleValue(QStringLiteral("SELECT bd FROM bf WHERE id=1"), QString(), false).toString();
     const QString path = StoredFiles::getOutOfDB(*db, 1);
     ASSERT_EQ(path, home.path(QStringLiteral("temp/fdeklaracia-izbor.pdf")));
@@ -306,7 +307,7 @@ TEST_F(DocumentWindowTest, BrokenDocumentsCloseTheirWindow)
     FixtureDb f(viewerFixtureSql());
     ASSERT_TRUE(f.ok);
     FixtureDb user(QString(), QStringLiteral("user"));
-    frmDocument::setDatabases(&f.db, &user.db);
+    ProgramState::setDatabases(&f.db, &user.db);
     struct Case {
         int id;
         const char *type;
@@ -343,7 +344,7 @@ namespace {
 
 TEST_F(DocumentWindowTest, MarkerClickReadsTheNoteAgain)
 {
-    cDB *udb = frmDocument::userDb();
+    cDB *udb = ProgramState::userDb();
     ASSERT_TRUE(udb->ExecNonQuery(QStringLiteral("INSERT INTO dn (dvi, nt, tp) VALUES (106, 'x', '2')"), false));
     frmDocument *w = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/ProgramState.h"
 #include "tests/common/DocumentArea.h"
 #include "viewer/DocumentHooks.h"
 #include "viewer/DocumentNotes.h"
@@ -100,7 +101,7 @@ protected:
         });
         doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
         ASSERT_NE(doc, nullptr);
-        db = frmDocument::userDb();
+        db = ProgramState::userDb();
         ASSERT_TRUE(db && db->DB_Handle);
     }
     void TearDown() override

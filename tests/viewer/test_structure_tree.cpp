@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/ProgramState.h"
 #include "viewer/DocumentHtml.h"
 #include "platform/HtmlView.h"
 #include "tests/common/SplitterDrag.h"
@@ -106,14 +107,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(f.ok);
-        frmDocument::setDatabases(&f.db, &user.db);
+        ProgramState::setDatabases(&f.db, &user.db);
     }
     void TearDown() override
     {
         for (VForm *w : FormRegistry::snapshot())
             w->unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmDocument::setDatabases(nullptr, nullptr);
+        ProgramState::setDatabases(nullptr, nullptr);
     }
     TestHome home{TestHome::Empty};
     FixtureDb f{viewerFixtureSql()};

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/ProgramState.h"
 #include "tests/core/FakeDesktop.h"
 #include "navigation/CategoryTree.h"
 #include "navigation/DocumentListWindow.h"
