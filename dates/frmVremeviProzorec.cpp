@@ -13,7 +13,6 @@
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
-#include "navigation/frmMain.h"
 
 namespace {
 
@@ -237,8 +236,6 @@ void frmVremeviProzorec::cmdOK_Click()
         return;
     oCurDate = CalendarDateText();
     UpdateButtons();
-    if (frmMain *info = frmMain::instance())
-        info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
     hide();
 }
 
@@ -250,8 +247,6 @@ void frmVremeviProzorec::cmdClear_Click()
     const QDate t = today();
     SetCalendarDate(AsOfRules::dateText(t.year(), t.month(), t.day()));
     UpdateButtons();
-    if (frmMain *info = frmMain::instance())
-        info->webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
     hide();
 }
 

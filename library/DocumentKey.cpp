@@ -27,4 +27,14 @@ bool IsVersion(const QString &key)
     return key.startsWith(QLatin1Char('V'));
 }
 
+QString NotFoundText()
+{
+    return QStringLiteral("Документът не е намерен в базата.");
+}
+
+QString NotInForceText()
+{
+    return QStringLiteral("Документът не е в сила към избраната дата.");
+}
+
 } // namespace DocumentKey

@@ -19,4 +19,9 @@ QString IdOf(const QString &key);
 // The key names a version of an act.
 bool IsVersion(const QString &key);
 
+// What the user is told when the document of a key is not in the base, or not in force at
+// the as-of date.
+QString NotFoundText();   // "Документът не е намерен в базата."
+QString NotInForceText(); // "Документът не е в сила към избраната дата."
+
 } // namespace DocumentKey

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "navigation/ListOpener.h"
+#include "platform/MainWindow.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
@@ -112,7 +112,8 @@ void DocumentListWindow::cmdOpen_Click()
     if (key.startsWith(QLatin1Char('K')) || !ok)
         return;
     QPointer<DocumentListWindow> self(this);
-    ListOpener::open(id, key, type);
+    if (MainWindowApi *m = MainWindow::get())
+        m->docNavigate({id, type, QStringLiteral("top"), QString()});
     if (self)
         unload();
 }

@@ -5,9 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "viewer/DocumentHooks.h"
-#include "platform/HtmlView.h"
-#include "navigation/InfoLinkHandler.h"
+#include "library/DocumentKey.h"
 #include "navigation/OutsidePrograms.h"
 #include "core/ProgramState.h"
 #include "library/StoredFiles.h"
@@ -15,7 +13,6 @@
 #include "platform/frmARWarning.h"
 #include "viewer/frmDocument.h"
 #include "navigation/frmMain.h"
-#include "navigation/frmNewStuff.h"
 #include "core/modFunctions.h"
 #include "platform/modMsgBox.h"
 
@@ -27,15 +24,21 @@ const QString kErrorTitle = QStringLiteral("Грешка");
 
 // Stops the caption animation however the opener ends.
 struct LoadingTimer {
-    LoadingTimer()
+    LoadingTimer() { set(true); }
+    ~LoadingTimer() { set(false); }
+    static void set(bool on)
     {
-        if (hooks().setLoadingTimer)
-            hooks().setLoadingTimer(true);
-    }
-    ~LoadingTimer()
-    {
-        if (hooks().setLoadingTimer)
-            hooks().setLoadingTimer(false);
+        if (hooks().setLoadingTimer) {
+            hooks().setLoadingTimer(on);
+            return;
+        }
+        frmMain *m = frmMain::instance();
+        if (!m || !m->Timer1)
+            return;
+        if (on)
+            m->Timer1->start();
+        else
+            m->Timer1->stop();
     }
 };
 
@@ -52,8 +55,7 @@ void callLocalFind(frmDocument *doc)
         hooks().callLocalFind(doc);
         return;
     }
-    if (doc->metaObject()->indexOfMethod("callLocalFind()") >= 0)
-        QMetaObject::invokeMethod(doc, "callLocalFind");
+    doc->callLocalFind();
 }
 
 } // namespace
@@ -72,16 +74,6 @@ QString CannotOpenFileText()
 QString OpenFailedText()
 {
     return QStringLiteral("Грешка при отварянето!");
-}
-
-QString NotFoundText()
-{
-    return QStringLiteral("Документът не е намерен в базата.");
-}
-
-QString NotInForceText()
-{
-    return QStringLiteral("Документът не е в сила към избраната дата.");
 }
 
 int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText)
@@ -107,15 +99,19 @@ int16_t openStoredForm(int32_t lid, QString &sTag, const QString &openFailText)
     return 0;
 }
 
-int16_t docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, QString &sKeyword)
+int16_t docNavigate(const DocumentRequest &request, QString *storedFormPath)
 {
-    if (sType == QLatin1String("7")) {
-        hash.clear();
-        return openStoredForm(lid, sTag, OpenFailedText());
+    if (request.type == QLatin1String("7")) {
+        QString path;
+        const int16_t result = openStoredForm(request.id, path, OpenFailedText());
+        if (storedFormPath)
+            *storedFormPath = path;
+        return result;
     }
 
     LoadingTimer timer;
-    QPointer<frmDocument> doc(qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), sTag)));
+    const QString key = DocumentKey::Make(request.type, request.id);
+    QPointer<frmDocument> doc(qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), key)));
     if (!doc) {
         doc = new frmDocument();
         doc->showForm(false);
@@ -124,82 +120,25 @@ int16_t docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, 
         bool refused = false;
         const QMetaObject::Connection watch =
             QObject::connect(doc, &frmDocument::buildFinished, doc, [&refused](bool ok) { refused = !ok; });
-        const bool built = doc->BuildDocument2(lid, sType, false);
+        const bool built = doc->BuildDocument2(request.id, request.type, false);
         QObject::disconnect(watch);
         QCoreApplication::processEvents();
         if (built && doc)
-            doc->SelectTreeid(hash);
+            doc->SelectTreeid(request.anchor);
         // A window that could not be built has closed itself: say why, unless the
         // program is closing.
         if (!built && refused && !ProgramState::instance().bClosing)
-            modMsgBox::MessageBox(ProgramState::instance().bIsSetDate ? NotInForceText() : NotFoundText(),
+            modMsgBox::MessageBox(ProgramState::instance().bIsSetDate ? DocumentKey::NotInForceText() : DocumentKey::NotFoundText(),
                                   modMsgBox::vbOKOnly | modMsgBox::vbExclamation, kErrorTitle);
     } else {
         restoreIfMinimised(doc);
         doc->focusForm();
-        doc->SelectTreeid(hash);
+        doc->SelectTreeid(request.anchor);
     }
     QCoreApplication::processEvents();
-    if (!sKeyword.isEmpty() && doc && doc->isLoaded())
+    if (!request.keyword.isEmpty() && doc && doc->isLoaded())
         callLocalFind(doc);
     return 1;
-}
-
-int16_t openDocument(int32_t lid, const QString &sTag, const QString &sType, const QString &hash, const QString &sKeyword)
-{
-    QString tag = sTag, type = sType, anchor = hash, keyword = sKeyword;
-    return docNavigate(lid, tag, type, anchor, keyword);
-}
-
-namespace {
-
-// The document window a browser belongs to, else the active document window.
-frmDocument *documentOf(HtmlView *browser)
-{
-    for (QObject *o = browser; o; o = o->parent()) {
-        if (auto *doc = qobject_cast<frmDocument *>(o))
-            return doc;
-    }
-    if (QMdiArea *area = VForm::mainArea()) {
-        if (QMdiSubWindow *sub = area->currentSubWindow())
-            return qobject_cast<frmDocument *>(sub->widget());
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void install()
-{
-    DocumentHooks::instance().docNavigate = [](int32_t lid, const QString &sTag, const QString &sType,
-                                                const QString &hash, const QString &sKeyword) {
-        return int(openDocument(lid, sTag, sType, hash, sKeyword));
-    };
-    hooks().setLoadingTimer = [](bool on) {
-        frmMain *m = frmMain::instance();
-        if (!m || !m->Timer1)
-            return;
-        if (on)
-            m->Timer1->start();
-        else
-            m->Timer1->stop();
-    };
-    frmMain::setDocNavigateHook([](frmMain *, int32_t &lid, QString &sTag, QString &sType, QString &hash,
-                                   QString &sKeyword) { return docNavigate(lid, sTag, sType, hash, sKeyword); });
-    frmMain::setLinkHook([](frmMain *m, const QString &URL, bool &Cancel) {
-        InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, m ? m->pageSelector() : QString());
-    });
-    InfoLinkHandler::hooks().webGO = [](const QString &page, const QString &selector) {
-        if (frmMain *m = frmMain::instance())
-            m->webGO(page, selector);
-    };
-    // The start page's "Ново" and "Нови документи".
-    InfoLinkHandler::hooks().showNewStuff = [] { frmNewStuff::showNewStuff(); };
-    frmMain::setOpenInARHook([](const QString &path) { return OutsidePrograms::openInAR(path); });
-    frmMain::setOpenInWordHook([](HtmlView *browser) {
-        OutsidePrograms::openInWord(documentOf(browser));
-        return int16_t(0);
-    });
 }
 
 } // namespace DocumentOpener

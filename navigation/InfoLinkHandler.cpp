@@ -6,7 +6,11 @@
 #include <QUrl>
 
 #include "core/Decl.h"
+#include "library/DocumentKey.h"
 #include "navigation/DocumentOpener.h"
+#include "navigation/frmMain.h"
+#include "navigation/frmNewStuff.h"
+#include "platform/MainWindow.h"
 #include "viewer/InternalLink.h"
 #include "core/ProgramState.h"
 #include "library/DocLookups.h"
@@ -80,12 +84,6 @@ int32_t lastVersionOf(int32_t titid)
 
 } // namespace
 
-Hooks &hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 QString OpenFailedText()
 {
     return QStringLiteral("Грешка при отварянето.");
@@ -133,7 +131,7 @@ Decision Decide(const QString &URL, const QString &selector)
             d.anchor.clear();
             return d;
         }
-        d.key = (d.type == QLatin1String("1") ? QStringLiteral("V") : QStringLiteral("D")) + QString::number(d.id);
+        d.key = DocumentKey::Make(d.type, d.id);
         d.action = d.anchor.isEmpty() ? Action::Refuse : Action::OpenDocument;
         return d;
     }
@@ -147,7 +145,7 @@ Decision Decide(const QString &URL, const QString &selector)
         if (d.type == QLatin1String("1")) {
             d.action = Action::OpenByTitle;
         } else {
-            d.key = QStringLiteral("D") + QString::number(d.id);
+            d.key = DocumentKey::Document(d.id);
             d.action = Action::OpenDocument;
         }
         return d;
@@ -157,47 +155,40 @@ Decision Decide(const QString &URL, const QString &selector)
 
 void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel, const QString &selector)
 {
-    Hooks &h = hooks();
-    if (h.setPageComplete)
-        h.setPageComplete(false);
     Decision d = Decide(URL, selector);
     Cancel = d.action != Action::LoadPage;
+    MainWindowApi *main = MainWindow::get();
     switch (d.action) {
     case Action::LoadPage:
     case Action::Refuse:
         return;
     case Action::ShowNewStuff:
-        if (h.showNewStuff)
-            h.showNewStuff();
+        frmNewStuff::showNewStuff();
         return;
     case Action::HowToUpdate:
-        if (h.webGO)
-            h.webGO(QStringLiteral("help.htm#manual"), QStringLiteral("help"));
+        if (frmMain *info = frmMain::instance())
+            info->webGO(QStringLiteral("help.htm#manual"), QStringLiteral("help"));
         return;
     case Action::InternetUpdates:
-        if (h.InternetUpdates)
-            h.InternetUpdates();
+        if (main)
+            main->runCommand(MainWindowApi::Menu::File, 1);
         return;
     case Action::FileUpdates:
-        if (h.FileUpdates)
-            h.FileUpdates();
+        if (main)
+            main->runCommand(MainWindowApi::Menu::File, 0);
         return;
     case Action::OpenStoredForm: {
         QString path;
         DocumentOpener::openStoredForm(d.id, path, OpenFailedText());
         return;
     }
-    case Action::OpenByTitle: {
-        const int32_t verid = h.lastVersionOf ? h.lastVersionOf(d.id) : lastVersionOf(d.id);
-        d.id = verid;
-        d.key = QStringLiteral("V") + QString::number(verid);
+    case Action::OpenByTitle:
+        d.id = lastVersionOf(d.id);
+        d.key = DocumentKey::Version(d.id);
         [[fallthrough]];
-    }
     case Action::OpenDocument:
-        if (h.docNavigate)
-            h.docNavigate(d.id, d.key, d.type, d.anchor);
-        else
-            DocumentOpener::openDocument(d.id, d.key, d.type, d.anchor);
+        if (main)
+            main->docNavigate({d.id, d.type, d.anchor, QString()});
         return;
     }
 }

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 namespace InfoLinkHandler {
 
@@ -37,24 +36,12 @@ struct Decision {
 // A pure function: no window, no database.
 Decision Decide(const QString &URL, const QString &selector);
 
-// Where the handler's commands go; the info window sets them. Unset members do nothing,
-// except docNavigate and lastVersionOf, which default to the document opener and the
-// document lookup.
-struct Hooks {
-    std::function<void(bool)> setPageComplete;
-    std::function<void()> showNewStuff;
-    std::function<void(const QString &page, const QString &selector)> webGO;
-    std::function<void()> InternetUpdates;
-    std::function<void()> FileUpdates;
-    std::function<int16_t(int32_t lid, const QString &sTag, const QString &sType, const QString &hash)> docNavigate;
-    std::function<int32_t(int32_t titid)> lastVersionOf;
-};
-Hooks &hooks();
-
 // The message when the reader cannot be started on a stored form from a link.
 QString OpenFailedText(); // "Грешка при отварянето."
 
-// The handler: Cancel is false only for a page file that may load.
+// The handler: Cancel is false only for a page file that may load. Documents open through
+// the main window's document opener, the update commands are its File menu's, the list of
+// new documents and the help page are the info window's.
 void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel, const QString &selector);
 
 } // namespace InfoLinkHandler

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "navigation/FolderListing.h"
-#include "navigation/ListOpener.h"
 #include "platform/MainWindow.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
@@ -638,7 +637,8 @@ void frmLichnaPapka::openDocuments()
     int count = 0;
     for (const Row &r : rows) {
         ++count;
-        ListOpener::open(r.lid, r.key, r.type);
+        if (MainWindowApi *m = MainWindow::get())
+            m->docNavigate({r.lid, r.type, QStringLiteral("top"), QString()});
         if (count == 3 && n > 5) {
             const QString text = Texts::Replace(txt(SettingKey::TXT_FAVORITES_RUSURE_MORETOLOAD), QStringLiteral("%s"),
                                                 QString::number(n - 3));

@@ -2,9 +2,11 @@
 
 #include "core/Clock.h"
 #include "core/Decl.h"
-#include "viewer/DocumentHooks.h"
 #include "platform/HtmlView.h"
+#include "navigation/InfoLinkHandler.h"
 #include "navigation/InfoPages.h"
+#include "navigation/OutsidePrograms.h"
+#include "viewer/frmDocument.h"
 #include "core/ProgramState.h"
 #include "library/StoredFiles.h"
 #include "platform/WBCustomizer.h"
@@ -33,13 +35,6 @@
 namespace {
 
 QPointer<frmMain> g_instance;
-frmMain::DocNavigateHook g_docNavigate;
-frmMain::LinkHook g_linkHook;
-std::function<int16_t(HtmlView *)> g_openInWord;
-std::function<int16_t(const QString &)> g_openInAR;
-std::function<void()> g_automaticUpdates;
-std::function<void()> g_endProgram;
-std::function<void(HtmlView *)> g_find;
 
 // Design places, in pixels (15 twips each).
 constexpr int kTabTop = 8;         // TabStrip1 top
@@ -81,6 +76,20 @@ int virtualKey(const QKeyEvent *e)
     }
     // Punctuation and the keys of other alphabets have codes above 32 as well.
     return (!e->text().isEmpty() && e->text().at(0).unicode() >= 32) ? 186 : 0;
+}
+
+// The document window a browser belongs to, else the active document window.
+frmDocument *documentOf(HtmlView *browser)
+{
+    for (QObject *o = browser; o; o = o->parent()) {
+        if (auto *doc = qobject_cast<frmDocument *>(o))
+            return doc;
+    }
+    if (QMdiArea *area = VForm::mainArea()) {
+        if (QMdiSubWindow *sub = area->currentSubWindow())
+            return qobject_cast<frmDocument *>(sub->widget());
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -142,6 +151,11 @@ frmMain::frmMain() : VForm(QStringLiteral("frmMain"), VForm::MdiChild)
     });
     connect(tvCats, &QTreeWidget::itemExpanded, this, &frmMain::onExpand);
     connect(tvCats, &QTreeWidget::itemCollapsed, this, &frmMain::onCollapse);
+    // A new as-of date, or none, shows the start page again in the state of that date.
+    connect(&ProgramState::instance(), &ProgramState::asOfDateChanged, this, [this] {
+        if (isLoaded())
+            webGO(QStringLiteral("info.htm"), QStringLiteral("info"));
+    });
     // Keys typed anywhere in the window lead to the search (the window previews keys).
     tvCats->installEventFilter(this);
     TabStrip1->installEventFilter(this);
@@ -156,18 +170,9 @@ frmMain::~frmMain()
         delete wbCustomizer;
         wbCustomizer = nullptr;
     }
-    DocumentHooks::instance().stopLoadingTimer = nullptr;
 }
 
 frmMain *frmMain::instance() { return g_instance; }
-
-void frmMain::setDocNavigateHook(DocNavigateHook hook) { g_docNavigate = std::move(hook); }
-void frmMain::setLinkHook(LinkHook hook) { g_linkHook = std::move(hook); }
-void frmMain::setOpenInWordHook(std::function<int16_t(HtmlView *)> hook) { g_openInWord = std::move(hook); }
-void frmMain::setOpenInARHook(std::function<int16_t(const QString &)> hook) { g_openInAR = std::move(hook); }
-void frmMain::setAutomaticUpdatesHook(std::function<void()> hook) { g_automaticUpdates = std::move(hook); }
-void frmMain::setEndProgramHook(std::function<void()> hook) { g_endProgram = std::move(hook); }
-void frmMain::setFindHook(std::function<void(HtmlView *)> hook) { g_find = std::move(hook); }
 
 cDB *frmMain::db() const
 {
@@ -204,16 +209,12 @@ bool frmMain::onLoad()
     const QString text = criticalStartupText(error);
     QTextStream(stderr) << "Критична грешка: " << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << Qt::endl;
     modMsgBox::MessageBox(text, modMsgBox::vbCritical | modMsgBox::vbOKOnly, QStringLiteral("Критична грешка"));
-    if (g_endProgram) {
-        g_endProgram();
-    } else {
-        // The main window is still loading: it closes once its load has returned.
-        QTimer::singleShot(0, qApp, [] {
-            if (MainWindowApi *m = MainWindow::get())
-                m->exitProgram();
-            QCoreApplication::exit(1);
-        });
-    }
+    // The main window is still loading: it closes once its load has returned.
+    QTimer::singleShot(0, qApp, [] {
+        if (MainWindowApi *m = MainWindow::get())
+            m->exitProgram();
+        QCoreApplication::exit(1);
+    });
     return false;
 }
 
@@ -243,10 +244,6 @@ bool frmMain::loadOnce(QString &error)
         return false;
     }
 
-    DocumentHooks::instance().stopLoadingTimer = [self = QPointer<frmMain>(this)] {
-        if (self)
-            self->Timer1->stop();
-    };
     if (MainWindowApi *m = MainWindow::get()) {
         if (!m_navConnected) {
             for (int i = 0; i < 4; ++i)
@@ -273,8 +270,8 @@ bool frmMain::loadOnce(QString &error)
     QCoreApplication::processEvents();
 
     QCoreApplication::processEvents();
-    if (g_automaticUpdates)
-        g_automaticUpdates();
+    if (MainWindowApi *m = MainWindow::get())
+        m->automaticInternetUpdates();
     return true;
 }
 
@@ -454,12 +451,7 @@ void frmMain::webGO(const QString &sFile, const QString &sTag)
 void frmMain::wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel)
 {
     bPageComplete = false;
-    if (g_linkHook) {
-        g_linkHook(this, URL, Cancel);
-        return;
-    }
-    // Page files load; everything else is left to the link handler.
-    Cancel = !(URL.endsWith(QLatin1String(".htm")) || URL.contains(QLatin1String("help.htm"), Qt::CaseInsensitive));
+    InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, pageSelector());
 }
 
 void frmMain::onDocumentComplete()
@@ -639,8 +631,8 @@ void frmMain::wbCustomizer_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool
 {
     if (nKeyCode == 70 && nVirtExtKey == 16) {
         bCancel = true;
-        if (g_find)
-            g_find(wbInfo);
+        if (MainWindowApi *m = MainWindow::get())
+            m->showFindInDocument(wbInfo);
         return;
     }
     bCancel = false;
@@ -648,9 +640,9 @@ void frmMain::wbCustomizer_OnAcceleratorDown(int nKeyCode, int nVirtExtKey, bool
 
 void frmMain::onActivated()
 {
-    if (DocumentHooks::instance().setProfile)
-        DocumentHooks::instance().setProfile(false);
     MainWindowApi *m = MainWindow::get();
+    if (m)
+        m->refreshProfile();
     if (!bActivatedBefore) {
         bActivatedBefore = true;
         if (m)
@@ -677,13 +669,6 @@ void frmMain::animateLoadingCaption()
 
 // --- opener and stored files -----------------------------------------------------------
 
-int16_t frmMain::docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, QString &sKeyword)
-{
-    if (!g_docNavigate)
-        return 0;
-    return g_docNavigate(this, lid, sTag, sType, hash, sKeyword);
-}
-
 QString frmMain::getOutOfDB(int32_t lid)
 {
     cDB *d = db();
@@ -695,9 +680,13 @@ QString frmMain::getOutOfDB(int32_t lid)
     return path;
 }
 
-int16_t frmMain::openInWord(HtmlView *browser) { return g_openInWord ? g_openInWord(browser) : 0; }
+int16_t frmMain::openInWord(HtmlView *browser)
+{
+    OutsidePrograms::openInWord(documentOf(browser));
+    return 0;
+}
 
-int16_t frmMain::openInAR(const QString &sPath) { return g_openInAR ? g_openInAR(sPath) : 0; }
+int16_t frmMain::openInAR(const QString &sPath) { return OutsidePrograms::openInAR(sPath); }
 
 // --- close -----------------------------------------------------------------------------
 
@@ -716,6 +705,5 @@ void frmMain::onUnload()
     Timer1->stop();
     if (wbCustomizer)
         wbCustomizer->Attach(nullptr);
-    DocumentHooks::instance().stopLoadingTimer = nullptr;
     setNavigation(false);
 }

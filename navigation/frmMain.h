@@ -4,8 +4,8 @@
 // The info window: the background page of the main window. On the left the tabs of the
 // category roots with the category tree of the selected tab; on the right the browser
 // with the start page, the help page or the titles of a category; a splitter between.
-// It also hosts the page loader webGO, the document opener and the link handler (the
-// last two are plugged in through hooks).
+// It also hosts the page loader webGO; its links go to the link handler
+// (InfoLinkHandler), and documents open through the main window's document opener.
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <functional>
 
 #include "navigation/CategoryTree.h"
 #include "platform/SplitterBar.h"
@@ -62,8 +61,6 @@ public:
     void wbCustomizer_OnContextMenu(bool &bCancel) { bCancel = true; }
     // Every navigation of the browser (and of the State Gazette browser) passes here.
     void wbInfo_BeforeNavigate2(const QString &URL, bool &Cancel);
-    // The document opener: 1 opened, focused or declined; 0 when a stored file failed.
-    int16_t docNavigate(int32_t &lid, QString &sTag, QString &sType, QString &hash, QString &sKeyword);
     // The stored file bf.id = lid written to the temp folder: its path, or "".
     QString getOutOfDB(int32_t lid);
     int16_t openInWord(HtmlView *browser);
@@ -78,21 +75,6 @@ public:
     QString pageSelector() const { return tvCats->Tag; }
     // The splitter's left edge in pixels.
     int splitterLeft() const;
-
-    // What the document opener, the link handler and the outside programs plug in.
-    using DocNavigateHook = std::function<int16_t(frmMain *, int32_t &lid, QString &sTag, QString &sType, QString &hash,
-                                                  QString &sKeyword)>;
-    using LinkHook = std::function<void(frmMain *, const QString &URL, bool &Cancel)>;
-    static void setDocNavigateHook(DocNavigateHook hook);
-    static void setLinkHook(LinkHook hook);
-    static void setOpenInWordHook(std::function<int16_t(HtmlView *)> hook);
-    static void setOpenInARHook(std::function<int16_t(const QString &)> hook);
-    // Runs once at the end of the load (the main window's automatic internet updates).
-    static void setAutomaticUpdatesHook(std::function<void()> hook);
-    // The find window on the page shown (Ctrl+F).
-    static void setFindHook(std::function<void(HtmlView *)> hook);
-    // How the program ends after a critical start-up error (tests replace it).
-    static void setEndProgramHook(std::function<void()> hook);
 
     // The critical start-up message ("Грешка # 9") with the last error's description.
     static QString criticalStartupText(const QString &lastError);

@@ -16,6 +16,24 @@ class QPushButton;
 class QWidget;
 class VForm;
 
+// A request to open a document: which one, where on its page, and a word to select there.
+// The window that shows it has the key DocumentKey::Make(type, id).
+struct DocumentRequest {
+    // dv.id for a version of an act, dt.id for another document, bf.id for a stored form.
+    int32_t id = 0;
+    // dt.tp: "1" a version of an act, "7" a stored PDF form, anything else a document.
+    QString type;
+    // The structure id to show; "top" (or "") is the start of the page.
+    QString anchor = QStringLiteral("top");
+    // A word found on the page once it is open; "" for none.
+    QString keyword;
+
+    bool operator==(const DocumentRequest &o) const
+    {
+        return id == o.id && type == o.type && anchor == o.anchor && keyword == o.keyword;
+    }
+};
+
 class MainWindowApi {
 public:
     virtual ~MainWindowApi() = default;
@@ -34,9 +52,16 @@ public:
     // The active document window (class "frmDocument"), or null when none is active or it is minimised.
     virtual VForm *activeDocument() = 0;
 
-    // Opens or focuses the window of a document (the document opener): 1 on success.
-    virtual int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                            const QString &sKeyword) = 0;
+    // The document opener (navigation/DocumentOpener): brings forward the window of the
+    // document or makes it, or hands a stored form to the PDF reader. 1 when a window was
+    // found or made, the form was handed on or its warning declined; 0 when a stored form
+    // could not be opened (a message was shown).
+    virtual int docNavigate(const DocumentRequest &request) = 0;
+
+    // The secondary windows of a document window (its versions, references, comparison,
+    // article details, notes: windows of another class with its Tag) follow it.
+    enum class Secondary { Close, Hide, Restore };
+    virtual void secondaryWindows(VForm *document, Secondary what) = 0;
 
     // A command of one of the main window's menus by index, as the menu item does it
     // (the indices of the menus' items; a stale index does nothing).
@@ -46,12 +71,37 @@ public:
     // The find-in-page window on a page (Ctrl+F in a browser pane).
     virtual void showFindInDocument(HtmlView *view) = 0;
 
-    // Command enabling: a document window is (not) active; a case is (not) open.
-    virtual void setProfile(bool bDocument) = 0;
+    // Command enabling: the document commands follow the MDI area's current child as it is
+    // now (a document window became active, inactive, minimised or restored); the case
+    // commands follow whether a case can be entered (bCase) or a document window is open.
+    virtual void refreshProfile() = 0;
     virtual void setSluchaj(bool bCase) = 0;
 
     // Minimises every window but the info window and puts the info window at the back.
     virtual void setMainToBottom(bool bSetToBottom) = 0;
+
+    // The global search: a character typed in another window goes on at the end of its
+    // query, and the search window comes forward.
+    virtual void typeIntoSearch(const QString &typed) = 0;
+    // The word of the last one-word search, which find in page looks for first; "" when none.
+    virtual QString searchKeyword() = 0;
+    virtual void clearSearchKeyword() = 0;
+
+    // The details of an article of a page (a "chlendts=" link: sParams is its parameter
+    // text) as a secondary window of the document window with the key sTag.
+    virtual void showArticleDetails(const QString &sParams, const QString &sTag) = 0;
+
+    // A new case of the personal folder holding the documents of the keys ("V12,D7"),
+    // shown in the personal folder.
+    virtual void addCase(const QString &sKeys) = 0;
+
+    // A navigation of a browser that shows the info window's kind of pages (the State
+    // Gazette's), handled as the info window's own: Cancel is false only for a page file.
+    virtual void infoNavigate(const QString &URL, bool &Cancel) = 0;
+
+    // The automatic update at start-up: the internet update when the option is on (the
+    // info window's load, at its end).
+    virtual void automaticInternetUpdates() = 0;
 
     // The splash screen goes (the info window's load, once its first page is in).
     virtual void closeSplash() = 0;

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "library/DocLookups.h"
-#include "navigation/DocumentOpener.h"
+#include "library/DocumentKey.h"
 #include "platform/MainWindow.h"
 #include "library/ReferenceQueries.h"
 #include "platform/VForm.h"
@@ -42,7 +42,7 @@ W *showLoaded(W *w, bool fresh)
 {
     QPointer<W> guard(w);
     if (fresh && !w->load()) {
-        modMsgBox::MessageBox(DocumentOpener::NotFoundText(), modMsgBox::vbOKOnly | modMsgBox::vbExclamation,
+        modMsgBox::MessageBox(DocumentKey::NotFoundText(), modMsgBox::vbOKOnly | modMsgBox::vbExclamation,
                               QStringLiteral("Грешка"));
         return nullptr;
     }

@@ -96,7 +96,7 @@ bool open(cDB &db, const QTreeWidgetItem *item)
     MainWindowApi *main = MainWindow::get();
     if (!args || !main)
         return false;
-    main->docNavigate(args->lid, args->sTag, args->sType, args->hash, args->sKeyword);
+    main->docNavigate({args->lid, args->sType, args->hash, args->sKeyword});
     // The opened document takes the activation, as the main window's own opening does.
     if (QWidget *top = VForm::mainWindow())
         top->activateWindow();

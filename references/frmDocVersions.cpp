@@ -128,8 +128,7 @@ bool frmDocVersions::cmdOpen_Click()
     MainWindowApi *main = MainWindow::get();
     if (id <= 0 || !main)
         return false;
-    main->docNavigate(id, QStringLiteral("V") + QString::number(id), QStringLiteral("1"), QStringLiteral("top"),
-                      QString());
+    main->docNavigate({id, QStringLiteral("1"), QStringLiteral("top"), QString()});
     return true;
 }
 

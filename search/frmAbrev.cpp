@@ -234,5 +234,5 @@ void frmAbrev::openSelected()
     if (lid <= 0)
         return;
     if (MainWindowApi *m = MainWindow::get())
-        m->docNavigate(lid, QStringLiteral("V") + QString::number(lid), QStringLiteral("1"), QStringLiteral("top"), QString());
+        m->docNavigate({lid, QStringLiteral("1"), QStringLiteral("top"), QString()});
 }

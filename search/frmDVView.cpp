@@ -10,7 +10,6 @@
 
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
-#include "navigation/InfoLinkHandler.h"
 #include "search/Lookups.h"
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
@@ -95,7 +94,10 @@ void frmDVView::buildControls()
     connect(cboYear, &QComboBox::activated, this, [this] { cboYear_Click(); });
     connect(cboDV, &QComboBox::activated, this, [this] { cboDV_Click(); });
     connect(wbOfic, &HtmlView::BeforeNavigate2, this, [](const QString &URL, bool &Cancel) {
-        InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, QString());
+        if (MainWindowApi *m = MainWindow::get())
+            m->infoNavigate(URL, Cancel);
+        else
+            Cancel = true;
     });
     for (QWidget *w : {static_cast<QWidget *>(cboYear), static_cast<QWidget *>(cboDV), static_cast<QWidget *>(wbOfic),
                        static_cast<QWidget *>(wbNeof)})

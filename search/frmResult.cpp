@@ -7,7 +7,6 @@
 
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
-#include "navigation/frmLichnaPapka.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
@@ -128,7 +127,7 @@ void frmResult::openHit(const SearchHit &hit)
         return;
     frmSearch *s = frmSearch::instance();
     const QString word = s ? s->keyword : QString();
-    main->docNavigate(SearchRun::keyId(hit.key), hit.key, hit.tag, QStringLiteral("top"), word);
+    main->docNavigate({SearchRun::keyId(hit.key), hit.tag, QStringLiteral("top"), word});
     if (hit.tag != QLatin1String("7"))
         selectWordOnPage(FormRegistry::findByTag(QStringLiteral("frmDocument"), hit.key), word);
 }
@@ -173,7 +172,8 @@ void frmResult::cmdAddCase_Click()
     if (hits.isEmpty())
         return;
     // The personal folder files a stored file's key ("F" & bf.id) as its document.
-    frmLichnaPapka::addCaseAndShow(SearchRun::keysText(hits));
+    if (MainWindowApi *m = MainWindow::get())
+        m->addCase(SearchRun::keysText(hits));
 }
 
 void frmResult::Command1_Click()

@@ -23,13 +23,16 @@
 #include "core/clsOptions.h"
 #include "shell/frmAbout.h"
 #include "dates/frmCalendar.h"
+#include "navigation/DocumentOpener.h"
+#include "navigation/InfoLinkHandler.h"
+#include "navigation/frmLichnaPapka.h"
 #include "navigation/frmMain.h"
+#include "references/frmChenDetails.h"
 #include "search/frmSearch.h"
 #include "shell/frmSplash.h"
 #include "dates/frmVremeviProzorec.h"
 #include "viewer/frmWBFind.h"
 #include "shell/Commands.h"
-#include "viewer/DocumentHooks.h"
 #include "core/SettingKeys.h"
 #include "shell/ToolbarPictures.h"
 #include "platform/Twips.h"
@@ -107,10 +110,6 @@ frmMDIForm::frmMDIForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMDIForm"));
     g_main = this;
-    frmMain::setAutomaticUpdatesHook([] {
-        if (frmMDIForm *m = instance())
-            m->AutomaticInternetUpdates();
-    });
     // Every window of the program, the child windows' captions too, shows the program's icon.
     QApplication::setWindowIcon(ToolbarPictures::programIcon());
     resize(Twips::toPixels(9975), Twips::toPixels(5985));
@@ -203,33 +202,12 @@ frmMDIForm::frmMDIForm(QWidget *parent)
     connect(&ProgramState::instance(), &ProgramState::asOfDateChanged, this, &frmMDIForm::onAsOfDateChanged);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, &frmMDIForm::onSubWindowActivated);
     MainWindow::set(this);
-
-    // The document window's calls of the command enabling and of the Document menu.
-    auto &hooks = DocumentHooks::instance();
-    hooks.setProfile = [](bool) {
-        if (frmMDIForm *m = instance())
-            m->refreshProfile();
-    };
-    hooks.setSluchaj = [](bool on) {
-        if (frmMDIForm *m = instance())
-            m->setSluchaj(on);
-    };
-    hooks.mnuDocument_Click = [](int index) {
-        if (frmMDIForm *m = instance())
-            m->mnuDocument_Click(index);
-    };
     setProfile(false);
     setSluchaj(false);
 }
 
 frmMDIForm::~frmMDIForm()
 {
-    if (g_main == this || !g_main) {
-        auto &hooks = DocumentHooks::instance();
-        hooks.setProfile = nullptr;
-        hooks.setSluchaj = nullptr;
-        hooks.mnuDocument_Click = nullptr;
-    }
     // The rules go before the area and the info window they look at.
     delete m_children;
     m_children = nullptr;
@@ -506,11 +484,71 @@ VForm *frmMDIForm::activeDocument()
     return w && w->className() == QLatin1String("frmDocument") ? w : nullptr;
 }
 
-int frmMDIForm::docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                            const QString &sKeyword)
+int frmMDIForm::docNavigate(const DocumentRequest &request)
 {
-    const auto &open = DocumentHooks::instance().docNavigate;
-    return open ? open(lid, sTag, sType, hash, sKeyword) : 0;
+    return DocumentOpener::docNavigate(request);
+}
+
+void frmMDIForm::secondaryWindows(VForm *document, Secondary what)
+{
+    switch (what) {
+    case Secondary::Close: killChildrenOf(document); break;
+    case Secondary::Hide: hideChildrenOf(document); break;
+    case Secondary::Restore: restoreChildrenOf(document); break;
+    }
+}
+
+namespace {
+
+// The search window when it exists; it is never made for this.
+frmSearch *openSearchWindow()
+{
+    const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
+    return open.isEmpty() ? nullptr : static_cast<frmSearch *>(open.first());
+}
+
+} // namespace
+
+void frmMDIForm::typeIntoSearch(const QString &typed)
+{
+    frmSearch::TypeOn(typed);
+}
+
+QString frmMDIForm::searchKeyword()
+{
+    const frmSearch *search = openSearchWindow();
+    return search ? search->keyword : QString();
+}
+
+void frmMDIForm::clearSearchKeyword()
+{
+    if (frmSearch *search = openSearchWindow())
+        search->keyword.clear();
+}
+
+void frmMDIForm::showArticleDetails(const QString &sParams, const QString &sTag)
+{
+    auto *details = new frmChenDetails();
+    details->sParams = sParams;
+    details->Tag = sTag;
+    details->load();
+    details->showForm(false);
+    details->focusForm();
+}
+
+void frmMDIForm::addCase(const QString &sKeys)
+{
+    frmLichnaPapka::addCaseAndShow(sKeys);
+}
+
+void frmMDIForm::infoNavigate(const QString &URL, bool &Cancel)
+{
+    InfoLinkHandler::wbInfo_BeforeNavigate2(URL, Cancel, QString());
+}
+
+void frmMDIForm::automaticInternetUpdates()
+{
+    AutomaticInternetUpdates();
 }
 
 void frmMDIForm::showFindInDocument(HtmlView *view)

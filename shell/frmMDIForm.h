@@ -156,18 +156,25 @@ public:
     QMdiArea *area() override { return mdiArea; }
     QPushButton *navigationButton(int index) override;
     VForm *activeDocument() override;
-    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                    const QString &sKeyword) override;
+    int docNavigate(const DocumentRequest &request) override;
+    void secondaryWindows(VForm *document, Secondary what) override;
+    void typeIntoSearch(const QString &typed) override;
+    QString searchKeyword() override;
+    void clearSearchKeyword() override;
+    void showArticleDetails(const QString &sParams, const QString &sTag) override;
+    void addCase(const QString &sKeys) override;
+    void infoNavigate(const QString &URL, bool &Cancel) override;
+    void automaticInternetUpdates() override;
     void runCommand(Menu menu, int index) override;
     void showFindInDocument(HtmlView *view) override;
     // Command enabling. setProfile: the document commands follow bDocument (false
     // while the active child is minimised), the Links commands also need an act
     // version (key "V"). setSluchaj: "Въведи случай" and "Затвори всички" are on when
     // bCase is true or a document window is open.
-    void setProfile(bool bDocument) override;
+    void setProfile(bool bDocument);
     void setSluchaj(bool bCase) override;
     // setProfile for the MDI area's current child as it is now.
-    void refreshProfile();
+    void refreshProfile() override;
     void closeSplash() override;
     void exitProgram() override { ExitProgram(); }
 

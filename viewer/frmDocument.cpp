@@ -22,7 +22,6 @@
 #include "core/Clock.h"
 #include "core/Decl.h"
 #include "library/DocLookups.h"
-#include "viewer/DocumentHooks.h"
 #include "viewer/DocumentHtml.h"
 #include "viewer/HtmlRules.h"
 #include "platform/HtmlView.h"
@@ -39,10 +38,8 @@
 #include "platform/clsFontDialog.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"
-#include "references/frmChenDetails.h"
 #include "viewer/frmRemarks.h"
 #include "viewer/frmSaveAs.h"
-#include "search/frmSearch.h"
 #include "viewer/frmWBFind.h"
 #include "core/mdCrypting.h"
 #include "platform/modMsgBox.h"
@@ -50,7 +47,6 @@
 namespace {
 
 
-// Twips to pixels.
 // The page used when "HTML/template.htm" cannot be read: the classes the builders use.
 const char *const kFallbackTemplate =
     "<html><head><style>"
@@ -156,11 +152,10 @@ void frmDocument::onUnload()
         delete wbCustomizer;
         wbCustomizer = nullptr;
     }
-    auto &hooks = DocumentHooks::instance();
-    if (hooks.killChildrenOf)
-        hooks.killChildrenOf(this);
-    if (hooks.setSluchaj)
-        hooks.setSluchaj(false);
+    if (MainWindowApi *m = MainWindow::get()) {
+        m->secondaryWindows(this, MainWindowApi::Secondary::Close);
+        m->setSluchaj(false);
+    }
 }
 
 bool frmDocument::alive() const
@@ -185,15 +180,12 @@ void frmDocument::activationChanged()
     if (active == m_active)
         return;
     m_active = active;
-    auto &hooks = DocumentHooks::instance();
-    if (active) {
-        if (hooks.setProfile)
-            hooks.setProfile(true);
-        if (hooks.setSluchaj)
-            hooks.setSluchaj(true);
-    } else if (hooks.setProfile) {
-        hooks.setProfile(false);
-    }
+    MainWindowApi *m = MainWindow::get();
+    if (!m)
+        return;
+    m->refreshProfile();
+    if (active)
+        m->setSluchaj(true);
 }
 
 // --- building --------------------------------------------------------------
@@ -263,7 +255,7 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
         return failBuild();
     const int32_t docNumber = docId.toInt();
     // The key first, so that a second request for this document finds this window.
-    Tag = isAct ? QStringLiteral("V") + QString::number(verid) : QStringLiteral("D") + docId;
+    Tag = isAct ? DocumentKey::Version(verid) : DocumentKey::Document(docId.toLongLong());
 
     // 4: the as-of date.
     if (filter.bIsSetDate) {
@@ -361,8 +353,6 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     WebBrowser1->setUpdatesEnabled(false);
     WebBrowser1->Document()->setBodyInnerHTML(html + sBody);
     WebBrowser1->setUpdatesEnabled(true);
-    if (DocumentHooks::instance().stopLoadingTimer)
-        DocumentHooks::instance().stopLoadingTimer();
     setWindowTitle(Title);
     if (iNotesExist > 0)
         Form_Resize();
@@ -372,11 +362,10 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
     QCoreApplication::processEvents();
     if (!self || !alive())
         return true;
-    auto &hooks = DocumentHooks::instance();
-    if (hooks.setProfile)
-        hooks.setProfile(true);
-    if (hooks.setSluchaj)
-        hooks.setSluchaj(false);
+    if (MainWindowApi *m = MainWindow::get()) {
+        m->refreshProfile();
+        m->setSluchaj(false);
+    }
     focusForm();
     // The page takes the keys, so that the reader can page through the text at once.
     WebBrowser1->setFocus(Qt::OtherFocusReason);
@@ -436,13 +425,18 @@ int16_t frmDocument::checkForNotes(const QString &type, int32_t lVerid)
     return has ? 100 : 0;
 }
 
+void frmDocument::notesChanged()
+{
+    bool ok = false;
+    const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
+    if (alive() && ok)
+        iNotesExist = checkForNotes(sType, id);
+}
+
 void frmDocument::Frame2_Click()
 {
     QPointer<frmDocument> self(this);
-    if (DocumentHooks::instance().mnuDocument_Click)
-        DocumentHooks::instance().mnuDocument_Click(9);
-    else
-        showRemarks();
+    notesCommand();
     // The note of this document, read again (the notes window may have changed it).
     bool ok = false;
     const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
@@ -548,12 +542,8 @@ void frmDocument::cboVersion_Click(int index)
     bDontTouchCombo = true;
     cboVersion->setCurrentIndex(curComboIndex);
     QPointer<frmDocument> self(this);
-    auto &hooks = DocumentHooks::instance();
-    if (hooks.docNavigate)
-        hooks.docNavigate(lid, QStringLiteral("V") + QString::number(lid), QStringLiteral("1"), QStringLiteral("top"),
-                          QString());
-    else
-        openDocument(lid, QStringLiteral("1"), QStringLiteral("top"));
+    if (MainWindowApi *m = MainWindow::get())
+        m->docNavigate({lid, QStringLiteral("1"), QStringLiteral("top"), QString()});
     if (self)
         bDontTouchCombo = false;
 }
@@ -588,28 +578,6 @@ void frmDocument::WebBrowser2_BeforeNavigate2(const QString &URL, bool &Cancel)
     WebBrowser1_BeforeNavigate2(URL, Cancel);
 }
 
-frmDocument *frmDocument::openDocument(int32_t id, const QString &type, const QString &anchor)
-{
-    const QString key = DocumentKey::Make(type, id);
-    auto *found = qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), key));
-    QPointer<frmDocument> w(found);
-    if (w) {
-        w->focusForm();
-        if (anchor != QLatin1String("top"))
-            w->SelectTreeid(anchor);
-        return w;
-    }
-    w = new frmDocument();
-    w->Tag = key;
-    w->showForm(false);
-    w->load();
-    if (!w->BuildDocument2(id, type, false) || !w)
-        return nullptr;
-    if (anchor != QLatin1String("top"))
-        w->SelectTreeid(anchor);
-    return w;
-}
-
 bool frmDocument::followLink(const QString &URL)
 {
     const InternalLink link = ParseInternalLink(URL);
@@ -619,20 +587,12 @@ bool frmDocument::followLink(const QString &URL)
     case InternalLink::Ignore:
         return true;
     case InternalLink::Notes:
-        if (DocumentHooks::instance().mnuDocument_Click)
-            DocumentHooks::instance().mnuDocument_Click(9);
-        else
-            showRemarks();
+        notesCommand();
         return true;
-    case InternalLink::ArticleDetails: {
-        auto *details = new frmChenDetails();
-        details->sParams = link.params;
-        details->Tag = Tag;
-        details->load();
-        details->showForm(false);
-        details->focusForm();
+    case InternalLink::ArticleDetails:
+        if (MainWindowApi *m = MainWindow::get())
+            m->showArticleDetails(link.params, Tag);
         return true;
-    }
     case InternalLink::LoadVersion:
     case InternalLink::LoadTitle:
         break;
@@ -658,10 +618,14 @@ bool frmDocument::followLink(const QString &URL)
         if (db->GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
             return true;
     }
+    MainWindowApi *m = MainWindow::get();
+    if (!m)
+        return true;
     QPointer<frmDocument> self(this);
-    frmDocument *w = openDocument(id, link.type, link.anchor);
-    if (!w && self && alive())
-        focusForm(); // the new window failed and closed: back to this one
+    m->docNavigate({id, link.type, link.anchor, QString()});
+    // A new window that failed has closed: back to this one.
+    if (self && alive() && !FormRegistry::findByTag(QStringLiteral("frmDocument"), DocumentKey::Make(link.type, id)))
+        focusForm();
     return true;
 }
 
@@ -728,19 +692,19 @@ void frmDocument::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowSta
     const Qt::WindowStates frameStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
     if ((oldState & frameStates) == (newState & frameStates))
         return;
-    auto &hooks = DocumentHooks::instance();
+    MainWindowApi *m = MainWindow::get();
     if (!(newState & Qt::WindowMinimized)) {
-        if (hooks.restoreChildrenOf)
-            hooks.restoreChildrenOf(this);
-        if (hooks.setProfile)
-            hooks.setProfile(true);
+        if (m) {
+            m->secondaryWindows(this, MainWindowApi::Secondary::Restore);
+            m->refreshProfile();
+        }
         return;
     }
     if (m_minimising)
         return;
     m_minimising = true;
-    if (hooks.hideChildrenOf)
-        hooks.hideChildrenOf(this);
+    if (m)
+        m->secondaryWindows(this, MainWindowApi::Secondary::Hide);
     QPointer<frmDocument> self(this);
     QCoreApplication::processEvents();
     if (self)
@@ -865,10 +829,7 @@ void frmDocument::HTMLMenu_Click(int Index)
             m->runCommand(MainWindowApi::Menu::Extras, 5);
         break;
     case 6:
-        if (DocumentHooks::instance().mnuDocument_Click)
-            DocumentHooks::instance().mnuDocument_Click(9);
-        else
-            showRemarks();
+        notesCommand();
         break;
     default:
         break; // 2: the page setup item is hidden
@@ -906,7 +867,8 @@ bool frmDocument::routeKey(QKeyEvent *e)
     // Printable characters only: arrows, paging keys, Tab, Enter and Esc stay with the control.
     if (typed.isEmpty() || typed.at(0).unicode() < 32 || typed.at(0).unicode() == 127)
         return false;
-    frmSearch::TypeOn(typed);
+    if (MainWindowApi *m = MainWindow::get())
+        m->typeIntoSearch(typed);
     return true;
 }
 
@@ -986,6 +948,15 @@ void frmDocument::mnuPreview()
     dialog.exec();
     if (failed && self)
         modMsgBox::MessageBox(text(SettingKey::TXT_DOCVIEW_PP_ERROR), modMsgBox::vbOKOnly);
+}
+
+void frmDocument::notesCommand()
+{
+    // The main window's Document menu item 9, which opens the notes on the active document.
+    if (MainWindowApi *m = MainWindow::get())
+        m->runCommand(MainWindowApi::Menu::Document, 9);
+    else
+        showRemarks();
 }
 
 void frmDocument::showRemarks()

@@ -15,6 +15,7 @@
 #include "library/DateFilter.h"
 #include "platform/SplitterBar.h"
 #include "platform/VForm.h"
+#include "viewer/DocumentPage.h"
 
 class cDB;
 class HtmlView;
@@ -28,7 +29,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class WBCustomizer;
 
-class frmDocument : public VForm {
+class frmDocument : public VForm, public DocumentPage {
     Q_OBJECT
 public:
     explicit frmDocument(QWidget *parent = nullptr);
@@ -77,7 +78,13 @@ public:
     QString BuildVersionHtml(int32_t verid, bool bTextOnly);
 
     // The plain copy (no links, no anchors) in WebBrowser2, for saving and export.
-    bool QuickBuild();
+    bool QuickBuild() override;
+
+    // What the notes window and save as see of this window.
+    VForm *pageForm() override { return this; }
+    Identity pageIdentity() const override { return {Tag, sType, Title, sDate, dv}; }
+    void notesChanged() override;
+    HtmlView *plainCopy() override { return WebBrowser2; }
 
     void Form_Resize();
     void SetLoadCaption();
@@ -91,8 +98,8 @@ public:
     // cannot be printed (a message says so); a failed print is shown.
     void mnuPrint();
     void mnuPreview();
-    // Notes on this document, opened here (the Document menu's notes item may call this; the
-    // page's own ways to the notes go through DocumentHooks::mnuDocument_Click(9) when set).
+    // Notes on this document, opened here (the Document menu's notes item calls this; the
+    // page's own ways to the notes go through that item, notesCommand).
     void showRemarks();
     // Save as Word, HTML or text.
     void showSaveAs();
@@ -117,10 +124,6 @@ public:
     // a document, article details or notes. Returns whether the browser's own
     // navigation is cancelled (everything but a page file of the HTML folder).
     bool followLink(const QString &URL);
-
-    // Opens or focuses the window of a document (key "V"/"D" & id) and moves it to
-    // anchor; the window, or null when its build failed.
-    static frmDocument *openDocument(int32_t id, const QString &sType, const QString &anchor);
 
     // Splitter limits in pixels (1000 and 5000 twips).
     static constexpr int kSplitterMin = 66;
@@ -152,6 +155,9 @@ private:
     // A key on the page, the tree or the versions list: true when it went to find or to the
     // global search, false when the control keeps it.
     bool routeKey(QKeyEvent *event);
+    // The notes of this document through the main window's Document menu (item 9), or here
+    // when there is no main window.
+    void notesCommand();
 
     bool loadTemplate(HtmlView *view, bool &completeFlag);
     bool failBuild();

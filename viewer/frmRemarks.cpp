@@ -20,7 +20,7 @@
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
-#include "viewer/frmDocument.h"
+#include "viewer/DocumentPage.h"
 #include "platform/modMsgBox.h"
 
 namespace {
@@ -76,19 +76,20 @@ QString frmRemarks::CaptionText(const QString &type, const QString &date, int16_
            + QLatin1Char(' ') + text(SettingKey::TXT_OT) + QLatin1Char(' ') + date + QStringLiteral(" )");
 }
 
-frmRemarks *frmRemarks::ShowFor(frmDocument *doc)
+frmRemarks *frmRemarks::ShowFor(DocumentPage *doc)
 {
     if (!doc)
         return nullptr;
+    const DocumentPage::Identity page = doc->pageIdentity();
     bool ok = false;
-    const int32_t id = DocumentKey::IdOf(doc->Tag).toInt(&ok);
+    const int32_t id = DocumentKey::IdOf(page.key).toInt(&ok);
     if (!ok || id <= 0)
         return nullptr;
-    QPointer<frmDocument> target(doc);
+    QPointer<VForm> target(doc->pageForm());
     // One notes window at a time: the open one goes first (it may ask about its changes).
     for (VForm *f : FormRegistry::byClass(QStringLiteral("frmRemarks"))) {
         auto *open = static_cast<frmRemarks *>(f);
-        if (open->Tag == doc->Tag && open->m_doc == doc) {
+        if (open->Tag == page.key && open->document() == doc) {
             open->focusForm();
             return open;
         }
@@ -99,16 +100,17 @@ frmRemarks *frmRemarks::ShowFor(frmDocument *doc)
         return nullptr;
     QPointer<frmRemarks> w = new frmRemarks();
     w->dvi = id;
-    w->sType = target->sType;
-    w->sTitle = target->Title;
-    w->sDate = target->sDate;
-    w->iDV = target->dv;
-    w->Tag = target->Tag;
-    w->m_doc = target;
+    w->sType = page.type;
+    w->sTitle = page.title;
+    w->sDate = page.date;
+    w->iDV = page.issue;
+    w->Tag = page.key;
+    w->m_doc = doc;
+    w->m_docForm = target;
     if (!w->load() || !w)
         return nullptr;
     w->showForm(false);
-    if (QWidget *owner = target->window())
+    if (QWidget *owner = target ? target->window() : nullptr)
         w->move(owner->geometry().center() - w->rect().center());
     w->focusForm();
     w->txt->setFocus(Qt::OtherFocusReason);
@@ -152,8 +154,8 @@ bool frmRemarks::save()
     const QString note = txt->toPlainText();
     if (db && DocumentNotes::Save(*db, sType, dvi, note, &error)) {
         sStartText = note;
-        if (m_doc)
-            m_doc->iNotesExist = m_doc->checkForNotes(sType, dvi);
+        if (DocumentPage *doc = document())
+            doc->notesChanged();
         return true;
     }
     QPointer<frmRemarks> self(this);
@@ -219,9 +221,10 @@ bool frmRemarks::onQueryUnload()
 
 void frmRemarks::onUnload()
 {
-    if (m_doc)
-        m_doc->iNotesExist = m_doc->checkForNotes(sType, dvi);
+    if (DocumentPage *doc = document())
+        doc->notesChanged();
     m_doc = nullptr;
+    m_docForm = nullptr;
 }
 
 void frmRemarks::changeEvent(QEvent *event)

@@ -12,7 +12,7 @@
 #include "platform/VForm.h"
 
 class cDB;
-class frmDocument;
+class DocumentPage;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,7 +40,7 @@ public:
     // Opens the notes of a document window (the open notes window closes first, through its
     // close check); null when doc is null, its key is not a document key, or the note cannot
     // be read (a message says so).
-    static frmRemarks *ShowFor(frmDocument *doc);
+    static frmRemarks *ShowFor(DocumentPage *doc);
 
     // The label over the note: for an act version " ( <TXT_dv> <issue> <TXT_OT> <date> )",
     // for other documents the date.
@@ -52,7 +52,9 @@ public:
     // Asks, then removes the note and closes.
     void Command2_Click();
 
-    frmDocument *documentWindow() const { return m_doc; }
+    // The document window of the note; null once it has gone.
+    VForm *documentWindow() const { return m_docForm; }
+
 
 protected:
     bool onLoad() override;
@@ -66,6 +68,9 @@ private:
     void SetTexts();
     bool save();
 
-    QPointer<frmDocument> m_doc;
+    // The document window; m_doc is valid while m_docForm is.
+    DocumentPage *m_doc = nullptr;
+    QPointer<VForm> m_docForm;
+    DocumentPage *document() const { return m_docForm ? m_doc : nullptr; }
     int m_asking = 0; // questions and messages of this window on the screen
 };

@@ -17,7 +17,7 @@
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
-#include "viewer/frmDocument.h"
+#include "viewer/DocumentPage.h"
 #include "platform/modMsgBox.h"
 #include "core/modWinAPi.h"
 
@@ -93,7 +93,7 @@ QString frmSaveAs::AskWithDialog(QWidget *owner, const QString &folder, const QS
     return dialog.selectedFiles().first();
 }
 
-QString frmSaveAs::AskFileName(const QString &title, frmDocument *doc)
+QString frmSaveAs::AskFileName(const QString &title, QWidget *ownerIn)
 {
     clsOptions &options = ModStaticOptions::GetOptions();
     const QString stored = options.DBProperty(QString::fromLatin1(SettingKey::SaveAsDir));
@@ -102,7 +102,7 @@ QString frmSaveAs::AskFileName(const QString &title, frmDocument *doc)
         QDir().mkdir(folder); // one level; a failure shows in the dialog
     const QString proposed = SaveAsFile::ProposedName(title);
     QPointer<frmSaveAs> self(this);
-    QPointer<frmDocument> owner(doc);
+    QPointer<QWidget> owner(ownerIn);
     for (;;) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const QString path = chooser() ? chooser()(owner ? owner->window() : nullptr, folder, proposed)
@@ -130,10 +130,11 @@ QString frmSaveAs::AskFileName(const QString &title, frmDocument *doc)
     }
 }
 
-QString frmSaveAs::Run(frmDocument *docIn, const QString &title)
+QString frmSaveAs::Run(DocumentPage *page, const QString &title)
 {
     QPointer<frmSaveAs> self(this);
-    QPointer<frmDocument> doc(docIn);
+    // The document window; page is valid while doc is.
+    QPointer<VForm> doc(page ? page->pageForm() : nullptr);
     auto finish = [&](const QString &result) {
         if (self)
             unload();
@@ -153,7 +154,7 @@ QString frmSaveAs::Run(frmDocument *docIn, const QString &title)
         QCoreApplication::processEvents();
         if (!self || !doc)
             return finish(QString());
-        const bool built = doc->QuickBuild();
+        const bool built = page->QuickBuild();
         if (!self || !doc)
             return finish(QString());
         if (!built) {
@@ -166,8 +167,8 @@ QString frmSaveAs::Run(frmDocument *docIn, const QString &title)
     for (;;) {
         format = SaveAsFile::FormatOf(sSaveFile);
         if (made != format) {
-            content = SaveAsFile::Content(format, doc->WebBrowser2->document(),
-                                          doc->WebBrowser2->Document()->bodyInnerHTML(), sSaveTitle, programName);
+            content = SaveAsFile::Content(format, page->plainCopy()->document(),
+                                          page->plainCopy()->Document()->bodyInnerHTML(), sSaveTitle, programName);
             made = format;
         }
         QString error;
@@ -188,6 +189,6 @@ QString frmSaveAs::Run(frmDocument *docIn, const QString &title)
             return finish(QString());
     }
     // The plain copy is not kept.
-    doc->WebBrowser2->Document()->setBodyInnerHTML(QString());
+    page->plainCopy()->Document()->setBodyInnerHTML(QString());
     return finish(sSaveFile);
 }

@@ -11,7 +11,7 @@
 
 #include "platform/VForm.h"
 
-class frmDocument;
+class DocumentPage;
 class QLabel;
 
 class frmSaveAs : public VForm {
@@ -24,7 +24,7 @@ public:
     // Asks for a file and saves doc's plain copy in it under title (the document's title, or
     // for an act version its abbreviation, " - DV ", the issue and " ot " and the date).
     // Unloads the window before it returns. The path written, "" when nothing was.
-    QString Run(frmDocument *doc, const QString &title);
+    QString Run(DocumentPage *doc, const QString &title);
 
     // The file chooser: (owner, folder, proposed name) to the chosen path, "" for cancel.
     // The save dialog unless a test sets another.
@@ -39,7 +39,7 @@ protected:
     bool onLoad() override;
 
 private:
-    QString AskFileName(const QString &title, frmDocument *doc);
+    QString AskFileName(const QString &title, QWidget *owner);
 
     QString sSaveFile;
     QString sSaveTitle;

@@ -19,7 +19,7 @@
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
-#include "search/frmSearch.h"
+#include "platform/MainWindow.h"
 #include "platform/modMsgBox.h"
 
 namespace {
@@ -29,11 +29,11 @@ QString text(const char *key)
     return Texts::Get(QString::fromLatin1(key));
 }
 
-// The global search window when it exists; it is never made for this.
-frmSearch *searchWindow()
+// The word of the last one-word search, the first thing to look for.
+QString searchKeyword()
 {
-    const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
-    return open.isEmpty() ? nullptr : static_cast<frmSearch *>(open.first());
+    MainWindowApi *m = MainWindow::get();
+    return m ? m->searchKeyword() : QString();
 }
 
 } // namespace
@@ -125,8 +125,7 @@ frmWBFind *frmWBFind::ShowFindInDocument(HtmlDocument *document, QWidget *owner)
         if (!f->load())
             return nullptr;
     }
-    const frmSearch *search = searchWindow();
-    f->ShowMe(document, owner, search ? search->keyword : QString());
+    f->ShowMe(document, owner, searchKeyword());
     return f;
 }
 
@@ -191,8 +190,8 @@ void frmWBFind::txtFind_Change()
 
 void frmWBFind::cmdCancel_Click()
 {
-    if (frmSearch *search = searchWindow())
-        search->keyword.clear();
+    if (MainWindowApi *m = MainWindow::get())
+        m->clearSearchKeyword();
     unload();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Document windows in an MDI area of the test's own: the program's shared state reset
-// around each test, today fixed at 31.12.2026 and timers without delay.
+// Document windows in an MDI area of the test's own, with a main window of the test's own
+// whose opener makes document windows as the program's does: the program's shared state
+// reset around each test, today fixed at 31.12.2026 and timers without delay.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 #include <QMdiArea>
 
 #include "core/Clock.h"
-#include "viewer/DocumentHooks.h"
+#include "library/DocumentKey.h"
+#include "tests/common/FakeMainWindow.h"
 #include "tests/common/FlushDeletes.h"
 #include "core/ProgramState.h"
 #include "tests/common/TestHome.h"
@@ -27,6 +29,29 @@ inline QList<frmDocument *> documentWindows()
     return out;
 }
 
+// Brings forward the window of a document or makes it and lets it build itself, then moves
+// it to anchor, as the document opener does; the window, or null when its build failed.
+inline frmDocument *openDocumentWindow(int32_t id, const QString &type, const QString &anchor = QStringLiteral("top"))
+{
+    const QString key = DocumentKey::Make(type, id);
+    QPointer<frmDocument> w(qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), key)));
+    if (w) {
+        w->focusForm();
+        if (anchor != QLatin1String("top"))
+            w->SelectTreeid(anchor);
+        return w;
+    }
+    w = new frmDocument();
+    w->Tag = key;
+    w->showForm(false);
+    w->load();
+    if (!w->BuildDocument2(id, type, false) || !w)
+        return nullptr;
+    if (anchor != QLatin1String("top"))
+        w->SelectTreeid(anchor);
+    return w;
+}
+
 class DocumentAreaTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,10 +61,15 @@ protected:
         ProgramState::instance().reset();
         ModStaticOptions::Release();
         ProgramState::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
         VForm::setMainArea(area, area);
+        mainWindow.mdi = area;
+        mainWindow.open = [](const DocumentRequest &r) {
+            openDocumentWindow(r.id, r.type, r.anchor);
+            return 1;
+        };
+        MainWindow::set(&mainWindow);
     }
 
     void TearDown() override
@@ -55,6 +85,7 @@ protected:
             f->unload();
         flushDeletes();
         VForm::setMainArea(nullptr, nullptr);
+        mainWindow.mdi = nullptr;
         delete area;
         area = nullptr;
     }
@@ -63,7 +94,7 @@ protected:
     static void restoreState()
     {
         ProgramState::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
+        MainWindow::set(nullptr);
         ModStaticOptions::Release();
         ProgramState::instance().reset();
         Clock::setToday(QDate());
@@ -72,4 +103,5 @@ protected:
 
     TestHome home{TestHome::Demo};
     QMdiArea *area = nullptr;
+    FakeMainWindow mainWindow;
 };

@@ -26,7 +26,8 @@ protected:
     {
         DocumentAreaTest::SetUp();
         DocumentOpener::hooks() = DocumentOpener::Hooks();
-        InfoLinkHandler::hooks() = InfoLinkHandler::Hooks();
+        // Documents open through the program's own opener.
+        mainWindow.open = [](const DocumentRequest &r) { return int(DocumentOpener::docNavigate(r)); };
         modMsgBox::setInterceptor([this](const QString &text, int flags, const QString &title) {
             messages.append({text, flags, title});
             return int(modMsgBox::vbOK);
@@ -37,12 +38,7 @@ protected:
     {
         closeWindows();
         modMsgBox::setInterceptor(nullptr);
-        frmMain::setDocNavigateHook(nullptr);
-        frmMain::setLinkHook(nullptr);
-        frmMain::setOpenInARHook(nullptr);
-        frmMain::setOpenInWordHook(nullptr);
         DocumentOpener::hooks() = DocumentOpener::Hooks();
-        InfoLinkHandler::hooks() = InfoLinkHandler::Hooks();
         restoreState();
     }
 

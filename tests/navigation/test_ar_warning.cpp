@@ -85,12 +85,10 @@ TEST_F(WarningTest, DeclinedWarningInTheOpenerOpensNothing)
         dlg->chkDontShow->setChecked(true);
         dlg->CancelButton->click();
     });
-    int32_t lid = 1;
-    QString tag = QStringLiteral("D201"), type = QStringLiteral("7"), hash = QStringLiteral("top"), kw;
-    EXPECT_EQ(DocumentOpener::docNavigate(lid, tag, type, hash, kw), 1);
+    QString path;
+    EXPECT_EQ(DocumentOpener::docNavigate({1, QStringLiteral("7"), QStringLiteral("top"), QString()}, &path), 1);
     EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
     // The next form opens without asking.
-    tag = QStringLiteral("D201");
-    EXPECT_EQ(DocumentOpener::docNavigate(lid, tag, type, hash, kw), 1);
-    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{tag});
+    EXPECT_EQ(DocumentOpener::docNavigate({1, QStringLiteral("7"), QStringLiteral("top"), QString()}, &path), 1);
+    EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{path});
 }

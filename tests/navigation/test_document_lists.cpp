@@ -5,7 +5,6 @@
 
 #include "core/ProgramState.h"
 #include "navigation/DocumentLists.h"
-#include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "navigation/frmNewStuff.h"
 #include "navigation/frmOtvarqniDokumenti.h"
@@ -144,15 +143,10 @@ protected:
     void SetUp() override
     {
         NavigationTest::SetUp();
-        ListOpener::setHook([this](int32_t lid, const QString &k, const QString &type) {
-            opened.append(QString::number(lid) + '/' + k + '/' + type);
-            return int16_t(1);
-        });
-    }
-    void TearDown() override
-    {
-        ListOpener::setHook(nullptr);
-        NavigationTest::TearDown();
+        mainWindow.open = [this](const DocumentRequest &r) {
+            opened.append(QString::number(r.id) + '/' + DocumentKey::Make(r.type, r.id) + '/' + r.type);
+            return 1;
+        };
     }
     QStringList opened;
 };
@@ -225,7 +219,6 @@ TEST_F(ListWindowTest, EmptyListsSayItAndOpenNothing)
 
 TEST_F(ListWindowTest, TheStartPageLinksOpenTheNewDocuments)
 {
-    DocumentOpener::install();
     for (const QString &url : {QStringLiteral("newwin"), QStringLiteral("about:blanknewwin")}) {
         bool cancel = false;
         InfoLinkHandler::wbInfo_BeforeNavigate2(url, cancel, QStringLiteral("info"));

@@ -18,11 +18,10 @@ protected:
         DocumentOpener::hooks().setLoadingTimer = [this](bool on) { timer << on; };
     }
 
-    int16_t open(int32_t lid, QString tag, QString type, QString hash = QStringLiteral("top"), QString keyword = QString())
+    int16_t open(int32_t lid, QString type, QString hash = QStringLiteral("top"), QString keyword = QString())
     {
-        lastTag = tag;
-        lastHash = hash;
-        const int16_t r = DocumentOpener::docNavigate(lid, lastTag, type, lastHash, keyword);
+        formPath.clear();
+        const int16_t r = DocumentOpener::docNavigate({lid, type, hash, keyword}, &formPath);
         flushDeletes();
         return r;
     }
@@ -30,52 +29,51 @@ protected:
     QString extracted() const { return StoredFiles::TempFolder() + QStringLiteral("/fdeklaracia-izbor.pdf"); }
 
     QList<bool> timer;
-    QString lastTag;
-    QString lastHash;
+    QString formPath; // the stored form's extracted file
 };
 
 } // namespace
 
 TEST_F(OpenerTest, SameKeyOpensOneWindowAndRestoresIt)
 {
-    ASSERT_EQ(open(1001, QStringLiteral("V1001"), QStringLiteral("1")), 1);
+    ASSERT_EQ(open(1001, QStringLiteral("1")), 1);
     ASSERT_EQ(documentWindows().size(), 1);
     frmDocument *doc = documentWindows().first();
     EXPECT_EQ(doc->Tag, QStringLiteral("V1001"));
     ASSERT_NE(doc->subWindow(), nullptr);
     doc->subWindow()->showMinimized();
 
-    EXPECT_EQ(open(1001, QStringLiteral("V1001"), QStringLiteral("1")), 1);
+    EXPECT_EQ(open(1001, QStringLiteral("1")), 1);
     EXPECT_EQ(documentWindows(), QList<frmDocument *>{doc});
     EXPECT_FALSE(doc->subWindow()->isMinimized());
 
     // Another document gets a window of its own.
-    EXPECT_EQ(open(101, QStringLiteral("D101"), QStringLiteral("3")), 1);
+    EXPECT_EQ(open(101, QStringLiteral("3")), 1);
     EXPECT_EQ(documentWindows().size(), 2);
     EXPECT_EQ(timer, (QList<bool>{true, false, true, false, true, false}));
 }
 
 TEST_F(OpenerTest, FailedBuildLeavesNoWindowAndStopsTheTimer)
 {
-    EXPECT_EQ(open(987654, QStringLiteral("V987654"), QStringLiteral("1")), 1);
+    EXPECT_EQ(open(987654, QStringLiteral("1")), 1);
     EXPECT_TRUE(documentWindows().isEmpty());
     EXPECT_EQ(timer, (QList<bool>{true, false}));
     // The user is told, once.
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, DocumentOpener::NotFoundText());
+    EXPECT_EQ(messages[0].text, DocumentKey::NotFoundText());
 
     // A document later than the as-of date: the same, with the date as the reason.
     messages.clear();
     ASSERT_TRUE(ProgramState::instance().setAsOfDate(QDate(2025, 1, 1)));
-    open(101, QStringLiteral("D101"), QStringLiteral("3"));
+    open(101, QStringLiteral("3"));
     ProgramState::instance().clearAsOfDate();
     EXPECT_TRUE(documentWindows().isEmpty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, DocumentOpener::NotInForceText());
+    EXPECT_EQ(messages[0].text, DocumentKey::NotInForceText());
 
     // A document that is there opens without a word.
     messages.clear();
-    open(101, QStringLiteral("D101"), QStringLiteral("3"));
+    open(101, QStringLiteral("3"));
     EXPECT_EQ(documentWindows().size(), 1);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -84,12 +82,12 @@ TEST_F(OpenerTest, KeywordOpensFindOnTheWindow)
 {
     QList<frmDocument *> finds;
     DocumentOpener::hooks().callLocalFind = [&finds](frmDocument *d) { finds << d; };
-    open(1001, QStringLiteral("V1001"), QStringLiteral("1"));
+    open(1001, QStringLiteral("1"));
     EXPECT_TRUE(finds.isEmpty());
-    open(1001, QStringLiteral("V1001"), QStringLiteral("1"), QStringLiteral("top"), QStringLiteral("данък"));
+    open(1001, QStringLiteral("1"), QStringLiteral("top"), QStringLiteral("данък"));
     ASSERT_EQ(finds.size(), 1);
     EXPECT_EQ(finds.first(), documentWindows().first());
-    open(101, QStringLiteral("D101"), QStringLiteral("3"), QStringLiteral("top"), QStringLiteral("x"));
+    open(101, QStringLiteral("3"), QStringLiteral("top"), QStringLiteral("x"));
     EXPECT_EQ(finds.size(), 2);
 }
 
@@ -99,9 +97,8 @@ TEST_F(OpenerTest, StoredFormGoesToTheReaderAsOneArgument)
     setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
     DocumentOpener::hooks().askArWarning = [] { ADD_FAILURE() << "no warning when it is switched off"; return int16_t(2); };
 
-    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
-    EXPECT_EQ(lastTag, extracted());
-    EXPECT_EQ(lastHash, QString());
+    EXPECT_EQ(open(1, QStringLiteral("7")), 1);
+    EXPECT_EQ(formPath, extracted());
     EXPECT_TRUE(desktop.ran(QStringLiteral("reader")));
     EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), (QStringList{QStringLiteral("--fill"), extracted()}));
     EXPECT_TRUE(QFileInfo(extracted()).size() > 0);
@@ -118,9 +115,9 @@ TEST_F(OpenerTest, StoredFormNameWithShellCharacters)
     ProgramState::setDatabases(&f.db, nullptr);
     installReader();
     setOption(QStringLiteral("OPT_ARWARNING"), QStringLiteral("0"));
-    EXPECT_EQ(open(5, QStringLiteral("D5"), QStringLiteral("7")), 1);
+    EXPECT_EQ(open(5, QStringLiteral("7")), 1);
     const QString path = StoredFiles::TempFolder() + QStringLiteral("/f") + nasty;
-    EXPECT_EQ(lastTag, path);
+    EXPECT_EQ(formPath, path);
     EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{path});
     EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/pwned"));
     EXPECT_FALSE(QFile::exists(QDir::currentPath() + "/pwned2"));
@@ -135,17 +132,17 @@ TEST_F(OpenerTest, StoredFormWarningAnswers)
     DocumentOpener::hooks().askArWarning = [&] { ++asked; return answer; };
 
     // Declined: nothing opens, the extracted file stays, the result is still 1.
-    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(open(1, QStringLiteral("7")), 1);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
     EXPECT_TRUE(QFile::exists(extracted()));
 
     // The close box (-1) opens nothing either; OK opens.
     answer = -1;
-    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(open(1, QStringLiteral("7")), 1);
     EXPECT_FALSE(desktop.ran(QStringLiteral("reader")));
     answer = 1;
-    EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 1);
+    EXPECT_EQ(open(1, QStringLiteral("7")), 1);
     EXPECT_EQ(desktop.recorded(QStringLiteral("reader")), QStringList{extracted()});
     EXPECT_EQ(asked, 3);
 }
@@ -153,9 +150,8 @@ TEST_F(OpenerTest, StoredFormWarningAnswers)
 TEST_F(OpenerTest, StoredFormThatCannotBeExtracted)
 {
     installReader();
-    EXPECT_EQ(open(424242, QStringLiteral("D424242"), QStringLiteral("7"), QStringLiteral("top")), 0);
-    EXPECT_EQ(lastTag, QString());
-    EXPECT_EQ(lastHash, QString());
+    EXPECT_EQ(open(424242, QStringLiteral("7"), QStringLiteral("top")), 0);
+    EXPECT_EQ(formPath, QString());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, QStringLiteral("Не мога да отворя файла."));
     EXPECT_EQ(messages[0].flags, modMsgBox::vbExclamation);
@@ -179,8 +175,8 @@ TEST_F(OpenerTest, ReaderThatCannotStartRemovesTheFile)
         if (c.installBrokenReader)
             desktop.defaultApp(QStringLiteral("gone.desktop"), QStringLiteral("/nonexistent/reader %f"),
                                {QStringLiteral("application/pdf")});
-        EXPECT_EQ(open(1, QStringLiteral("D201"), QStringLiteral("7")), 0);
-        EXPECT_EQ(lastTag, extracted());
+        EXPECT_EQ(open(1, QStringLiteral("7")), 0);
+        EXPECT_EQ(formPath, extracted());
         EXPECT_FALSE(QFile::exists(extracted()));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0].text, QStringLiteral("Грешка при отварянето!"));
@@ -191,12 +187,15 @@ TEST_F(OpenerTest, ReaderThatCannotStartRemovesTheFile)
 
 TEST_F(OpenerTest, DocumentWindowLinksGoThroughTheOpener)
 {
-    DocumentOpener::install();
-    ASSERT_TRUE(bool(DocumentHooks::instance().docNavigate));
-    EXPECT_EQ(DocumentHooks::instance().docNavigate(1002, QStringLiteral("V1002"), QStringLiteral("1"),
-                                                    QStringLiteral("top"), QString()),
-              1);
-    flushDeletes();
+    ASSERT_EQ(open(1015, QStringLiteral("1")), 1);
     ASSERT_EQ(documentWindows().size(), 1);
-    EXPECT_EQ(documentWindows().first()->Tag, QStringLiteral("V1002"));
+    frmDocument *from = documentWindows().first();
+    timer.clear();
+    from->followLink(QStringLiteral("file:///x/HTML/template.htm?loadver=1002tp=1#top"));
+    flushDeletes();
+    ASSERT_EQ(documentWindows().size(), 2);
+    EXPECT_NE(FormRegistry::findByTag(QStringLiteral("frmDocument"), QStringLiteral("V1002")), nullptr);
+    ASSERT_FALSE(mainWindow.opened.empty());
+    EXPECT_EQ(mainWindow.opened.back(), (DocumentRequest{1002, QStringLiteral("1"), QStringLiteral("top"), QString()}));
+    EXPECT_EQ(timer, (QList<bool>{true, false}));
 }

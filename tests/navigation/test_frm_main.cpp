@@ -3,6 +3,7 @@
 
 #include "platform/HtmlView.h"
 #include "core/ProgramState.h"
+#include "tests/common/FakeMainWindow.h"
 #include "tests/common/SplitterDrag.h"
 #include "tests/common/TestHome.h"
 #include "core/clsOptions.h"
@@ -30,13 +31,13 @@ protected:
             (void)flags;
             return int(modMsgBox::vbOK);
         });
-        frmMain::setEndProgramHook([this] { ++ended; });
+        MainWindow::set(&mainWindow);
     }
     void TearDown() override
     {
         if (w)
             delete w.data();
-        frmMain::setEndProgramHook(nullptr);
+        MainWindow::set(nullptr);
         modMsgBox::setInterceptor(nullptr);
         ProgramState::instance().reset();
         ModStaticOptions::Release();
@@ -61,7 +62,7 @@ protected:
     TestHome home{TestHome::Demo};
     QPointer<frmMain> w;
     QStringList messages;
-    int ended = 0;
+    FakeMainWindow mainWindow;
 };
 
 } // namespace
@@ -245,24 +246,19 @@ TEST_F(InfoWindowTest, RightClickKeepsTheSelectedCategory)
 
 TEST_F(InfoWindowTest, CtrlFFindsInThePageAndReloadKeysDoNothing)
 {
-    int finds = 0;
-    frmMain::setFindHook([&](HtmlView *v) {
-        EXPECT_EQ(v, w->wbInfo);
-        ++finds;
-    });
     open();
     w->show();
     const QString page = body();
     QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
     QCoreApplication::sendEvent(w->wbInfo, &ctrlF);
-    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(mainWindow.findOn, w->wbInfo);
+    mainWindow.findOn = nullptr;
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QCoreApplication::sendEvent(w->wbInfo, &f5);
     QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
     QCoreApplication::sendEvent(w->wbInfo, &ctrlN);
     EXPECT_EQ(body(), page);
-    EXPECT_EQ(finds, 1);
-    frmMain::setFindHook(nullptr);
+    EXPECT_EQ(mainWindow.findOn, nullptr);
 }
 
 TEST(InfoWindowStart, EmptyIssueTableStopsTheProgram)
@@ -272,13 +268,13 @@ TEST(InfoWindowStart, EmptyIssueTableStopsTheProgram)
     ProgramState::instance().reset();
     ProgramState::instance().oDB = ModStaticOptions::GetOptions().DB();
     QStringList messages;
-    int ended = 0;
+    FakeMainWindow mainWindow;
+    MainWindow::set(&mainWindow);
     modMsgBox::setInterceptor([&](const QString &text, int flags, const QString &title) {
         messages << title + QStringLiteral("|") + text;
         EXPECT_EQ(flags & 0xF0, int(modMsgBox::vbCritical));
         return int(modMsgBox::vbOK);
     });
-    frmMain::setEndProgramHook([&] { ++ended; });
     {
         auto *w = new frmMain();
         QPointer<frmMain> guard(w);
@@ -289,8 +285,8 @@ TEST(InfoWindowStart, EmptyIssueTableStopsTheProgram)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Критична грешка|Проблем при стартирането на Варникрор 5\r\n")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("\r\nГрешка # 9\r\n")));
-    EXPECT_EQ(ended, 1);
-    frmMain::setEndProgramHook(nullptr);
+    EXPECT_EQ(mainWindow.exits, 1);
+    MainWindow::set(nullptr);
     modMsgBox::setInterceptor(nullptr);
     ProgramState::instance().reset();
     ModStaticOptions::Release();

@@ -5,6 +5,8 @@
 #include "core/Decl.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "library/DocLookups.h"
+#include "library/DocumentKey.h"
+#include "navigation/frmNewStuff.h"
 #include "library/StoredFiles.h"
 
 namespace {
@@ -38,20 +40,17 @@ protected:
     void SetUp() override
     {
         NavigationTest::SetUp();
-        auto &h = InfoLinkHandler::hooks();
-        h.setPageComplete = [this](bool v) { calls.append(Call(v ? "complete" : "incomplete")); };
-        h.showNewStuff = [this] { calls.append(Call("newstuff")); };
-        h.webGO = [this](const QString &page, const QString &sel) { calls.append(Call("webGO", 0, page, sel)); };
-        h.InternetUpdates = [this] { calls.append(Call("inet")); };
-        h.FileUpdates = [this] { calls.append(Call("file")); };
-        h.docNavigate = [this](int32_t lid, const QString &tag, const QString &type, const QString &hash) {
-            calls.append(Call("docNavigate", lid, tag, type, hash));
-            return int16_t(1);
+        mainWindow.open = [this](const DocumentRequest &r) {
+            calls.append(Call("docNavigate", r.id, DocumentKey::Make(r.type, r.id), r.type, r.anchor));
+            return 1;
         };
-        h.lastVersionOf = [](int32_t titid) { return titid * 10; };
+        mainWindow.onCommand = [this](MainWindowApi::Menu menu, int index) {
+            if (menu == MainWindowApi::Menu::File)
+                calls.append(Call(index == 1 ? "inet" : "file"));
+        };
     }
 
-    // The calls one navigation makes, after the page-complete reset; cancel receives Cancel.
+    // The calls one navigation makes; cancel receives Cancel.
     QList<Call> navigate(const QString &url, const QString &selector, bool *cancel = nullptr)
     {
         calls.clear();
@@ -59,10 +58,10 @@ protected:
         InfoLinkHandler::wbInfo_BeforeNavigate2(url, c, selector);
         if (cancel)
             *cancel = c;
-        EXPECT_FALSE(calls.isEmpty());
-        if (!calls.isEmpty()) {
-            EXPECT_EQ(calls.first().what, QStringLiteral("incomplete"));
-            calls.removeFirst();
+        if (frmNewStuff *news = frmNewStuff::instance()) {
+            calls.append(Call("newstuff"));
+            news->unload();
+            flushDeletes();
         }
         return calls;
     }
@@ -77,6 +76,8 @@ protected:
 TEST_F(InfoLinksTest, EveryKindOfLink)
 {
     const QString info = html(QStringLiteral("info.htm"));
+    // Act 1 opens at its current version.
+    const int32_t act1 = DocLookups::GetDocLastVeridByTitid(*ProgramState::mainDb(), 1, DateFilter::current());
     const struct {
         QString url;
         QString selector;
@@ -86,7 +87,7 @@ TEST_F(InfoLinksTest, EveryKindOfLink)
         {"?loadver=123tp=1#top", "cats", true, {{"docNavigate", 123, "V123", "1", "top"}}},
         {info + "?loadver=123tp=1#top", "info", true, {{"docNavigate", 123, "V123", "1", "top"}}},
         {"?LOADVER=12TP=4#n5", "cats", true, {{"docNavigate", 12, "D12", "4", "n5"}}},
-        {"?loadtit=55tp=1#top", "cats", true, {{"docNavigate", 550, "V550", "1", "top"}}},
+        {"?loadtit=1tp=1#top", "cats", true, {{"docNavigate", act1, "V" + QString::number(act1), "1", "top"}}},
         {"?loadtit=55tp=3#top", "cats", true, {{"docNavigate", 55, "D55", "3", "top"}}},
         {"?loadtit=9tp=7#top", "cats", true, {{"docNavigate", 9, "D9", "7", "top"}}},
         {"?loadver=123tp=1", "cats", true, {}},            // no anchor: nothing opens
@@ -108,7 +109,6 @@ TEST_F(InfoLinksTest, EveryKindOfLink)
         {"http://example.com/help.htm", "info", true, {}},
         {info + "?newwin", "cats", true, {{"newstuff"}}},
         {info + "?newwin", "info", true, {{"newstuff"}}},
-        {info + "?HowToUpdate", "info", true, {{"webGO", 0, "help.htm#manual", "help", ""}}},
         {info + "?HowToUpdate", "help", true, {}},
         {info + "?howtoupdate", "info", true, {}},
         {info + "?UpdateInet", "info", true, {{"inet"}}},
@@ -120,6 +120,9 @@ TEST_F(InfoLinksTest, EveryKindOfLink)
         EXPECT_EQ(navigate(c.url, c.selector, &cancel), c.calls) << c.url.toStdString();
         EXPECT_EQ(cancel, c.cancel) << c.url.toStdString();
     }
+    // The help link loads the help page at its manual in the info window (only there).
+    EXPECT_EQ(InfoLinkHandler::Decide(info + "?HowToUpdate", QStringLiteral("info")).action,
+              InfoLinkHandler::Action::HowToUpdate);
 }
 
 TEST_F(InfoLinksTest, StoredFormLinkOpensTheReader)
@@ -153,8 +156,7 @@ TEST_F(InfoLinksTest, StoredFormLinkMessages)
 
 TEST_F(InfoLinksTest, TitleLinkOfAnActOpensItsNewestVersion)
 {
-    InfoLinkHandler::hooks().docNavigate = nullptr;
-    InfoLinkHandler::hooks().lastVersionOf = nullptr;
+    mainWindow.open = [](const DocumentRequest &r) { return int(DocumentOpener::docNavigate(r)); };
     bool cancel = false;
     // Document 1 is the act whose versions are 1001 to 1003 in the demo library.
     InfoLinkHandler::wbInfo_BeforeNavigate2(QStringLiteral("?loadtit=1tp=1#top"), cancel, QStringLiteral("cats"));

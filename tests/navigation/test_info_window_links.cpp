@@ -8,6 +8,8 @@
 #include "library/StoredFiles.h"
 #include "navigation/frmMain.h"
 
+#include <QTimer>
+
 namespace {
 
 class InfoWindowLinksTest : public NavigationTest {
@@ -16,7 +18,6 @@ protected:
     {
         NavigationTest::SetUp();
         ProgramState::instance().oDB = ModStaticOptions::GetOptions().DB();
-        DocumentOpener::install();
         w = new frmMain();
         w->resize(900, 600);
         ASSERT_TRUE(w->load());
@@ -44,24 +45,17 @@ protected:
 
 TEST_F(InfoWindowLinksTest, TitleLinkOpensTheDocumentAndStopsTheTimer)
 {
+    // The build lets events through: a call queued now sees the caption timer running.
     bool timerRan = false;
-    DocumentOpener::Hooks &h = DocumentOpener::hooks();
-    auto start = h.setLoadingTimer;
-    h.setLoadingTimer = [&, start](bool on) {
-        timerRan = timerRan || on;
-        start(on);
-        EXPECT_EQ(w->Timer1->isActive(), on);
-    };
+    QTimer::singleShot(0, w, [&] { timerRan = w->Timer1->isActive(); });
     EXPECT_TRUE(navigate(QStringLiteral("?loadver=1001tp=1#top")));
     ASSERT_EQ(documentWindows().size(), 1);
     EXPECT_EQ(documentWindows().first()->Tag, QStringLiteral("V1001"));
     EXPECT_TRUE(timerRan);
     EXPECT_FALSE(w->Timer1->isActive());
 
-    // The window's own opener reaches the same window.
-    int32_t lid = 1001;
-    QString tag = QStringLiteral("V1001"), type = QStringLiteral("1"), hash = QStringLiteral("top"), kw;
-    EXPECT_EQ(w->docNavigate(lid, tag, type, hash, kw), 1);
+    // The opener reaches the same window again.
+    EXPECT_EQ(DocumentOpener::docNavigate({1001, QStringLiteral("1"), QStringLiteral("top"), QString()}), 1);
     flushDeletes();
     EXPECT_EQ(documentWindows().size(), 1);
 }

@@ -36,9 +36,7 @@ protected:
 
     frmDocument *openDocument(int32_t id, const QString &type)
     {
-        DocumentOpener::openDocument(id, (type == QLatin1String("1") ? QStringLiteral("V") : QStringLiteral("D"))
-                                             + QString::number(id),
-                                     type, QStringLiteral("top"));
+        DocumentOpener::docNavigate({id, type, QStringLiteral("top"), QString()});
         flushDeletes();
         return documentWindows().isEmpty() ? nullptr : documentWindows().last();
     }

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "library/PersonalFolder.h"
 #include "tests/common/WhenShown.h"
@@ -25,19 +24,18 @@ protected:
     void SetUp() override
     {
         NavigationTest::SetUp();
-        ListOpener::setHook([this](int32_t lid, const QString &key, const QString &type) {
-            opened.append({lid, key, type});
+        mainWindow.open = [this](const DocumentRequest &r) {
+            opened.append({r.id, DocumentKey::Make(r.type, r.id), r.type});
             if (onOpen)
                 onOpen();
-            return int16_t(1);
-        });
+            return 1;
+        };
         user = ModStaticOptions::GetOptions().UserDB();
         main = ModStaticOptions::GetOptions().DB();
     }
 
     void TearDown() override
     {
-        ListOpener::setHook(nullptr);
         frmDocSelect::setPickHook(nullptr);
         NavigationTest::TearDown();
     }
@@ -180,8 +178,8 @@ TEST_F(FolderWindowTest, ACaseFilesTheGivenKeysAndShowsTheCaseSelected)
 
 TEST_F(FolderWindowTest, ACaseWithoutKeysFilesEveryOpenDocumentWindow)
 {
-    ASSERT_NE(frmDocument::openDocument(1001, QStringLiteral("1"), QStringLiteral("top")), nullptr);
-    ASSERT_NE(frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(1001, QStringLiteral("1"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
     frmLichnaPapka::addCaseAndShow(QString());
     frmLichnaPapka *w = frmLichnaPapka::instance();
     ASSERT_NE(w, nullptr);
@@ -250,7 +248,7 @@ TEST_F(FolderWindowTest, AddFilesWhatThePickerGivesOnceAndNeverIntoARoot)
     EXPECT_EQ(messages[0].flags, 0);
     EXPECT_TRUE(pickedFor.isEmpty());
 
-    ASSERT_NE(frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
     give = {{QStringLiteral("V1001"), QString(), QStringLiteral("1"), true},
             {QStringLiteral("D101"), QString(), QStringLiteral("3"), true}};
     // The root is selected: a folder named by the default name takes the documents.
@@ -348,7 +346,7 @@ TEST_F(FolderWindowTest, ALockedDatabaseIsSaidForEveryChangeAndNothingIsLost)
 {
     const int32_t id = folderWithDocuments(2);
     const int32_t other = *PersonalFolder(*user).createFolder(1, QStringLiteral("Друго"));
-    ASSERT_NE(frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
     frmDocSelect::setPickHook([](const QString &) {
         return QList<PickedDocument>{{QStringLiteral("D101"), QString(), QStringLiteral("3"), true}};
     });
@@ -407,8 +405,8 @@ TEST_F(FolderWindowTest, ALockedDatabaseIsSaidForEveryChangeAndNothingIsLost)
 
 TEST_F(FolderWindowTest, ThePickerListsOpenDocumentsWithTheIssueOfVersions)
 {
-    ASSERT_NE(frmDocument::openDocument(1001, QStringLiteral("1"), QStringLiteral("top")), nullptr);
-    ASSERT_NE(frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(1001, QStringLiteral("1"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
     const QList<PickedDocument> rows = frmDocSelect::rowsOfOpenDocuments(*main, QStringLiteral("D101"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].key, QStringLiteral("V1001"));

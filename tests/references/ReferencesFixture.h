@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Clock.h"
-#include "viewer/DocumentHooks.h"
+#include "tests/common/FakeMainWindow.h"
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
 #include "library/ReferenceQueries.h"
@@ -25,32 +25,20 @@
 #include "viewer/frmDocument.h"
 #include "platform/modMsgBox.h"
 
-class RecordingMainWindow : public MainWindowApi {
+class RecordingMainWindow : public FakeMainWindow {
 public:
-    std::vector<OpenArgs> opened;
-    QMdiArea *mdi = nullptr;
-    VForm *active = nullptr;
-
-    QWidget *widget() override { return mdi; }
-    QMdiArea *area() override { return mdi; }
-    QString panelText(int) const override { return QString(); }
-    void setPanelText(int, const QString &) override {}
-    QPushButton *navigationButton(int) override { return nullptr; }
-    VForm *activeDocument() override { return active; }
-    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                    const QString &sKeyword) override
+    // The requests as the opener's arguments: (id, key, type, anchor, keyword); a stored
+    // form (type "7") opens in the PDF reader and has no window key.
+    std::vector<OpenArgs> openedArgs() const
     {
-        opened.push_back({lid, sTag, sType, hash, sKeyword});
-        return 1;
+        std::vector<OpenArgs> out;
+        for (const DocumentRequest &r : opened)
+            out.push_back({r.id, r.type == QLatin1String("7") ? QString() : DocumentKey::Make(r.type, r.id), r.type,
+                           r.anchor, r.keyword});
+        return out;
     }
-    void runCommand(Menu, int) override {}
-    void setProfile(bool) override {}
-    void setSluchaj(bool) override {}
-    void setMainToBottom(bool) override {}
-    void closeSplash() override {}
-    void exitProgram() override {}
-    void showFindInDocument(HtmlView *view) override { findOn = view; }
-    HtmlView *findOn = nullptr;
+    VForm *active = nullptr;
+    VForm *activeDocument() override { return active; }
 };
 
 inline void flushWindows()
@@ -70,7 +58,6 @@ protected:
         ModStaticOptions::Release();
         ProgramState::instance().reset();
         ProgramState::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
         VForm::setMainArea(area, area);
@@ -91,7 +78,6 @@ protected:
         VForm::setMainArea(nullptr, nullptr);
         delete area;
         ProgramState::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
         ProgramState::instance().reset();
         ModStaticOptions::Release();
         Clock::setToday(QDate());
@@ -99,6 +85,15 @@ protected:
     }
 
     cDB &db() { return *ModStaticOptions::GetOptions().DB(); }
+    // A document window of a version, built; null when the build failed.
+    frmDocument *openVersion(int32_t verid)
+    {
+        QPointer<frmDocument> w = new frmDocument();
+        w->showForm(false);
+        if (!w->BuildDocument2(verid, QStringLiteral("1"), false) || !w)
+            return nullptr;
+        return w;
+    }
     void exec(const QString &sql)
     {
         ASSERT_TRUE(db().ExecNonQuery(sql, false)) << db().LastDBError().toStdString();

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "navigation/DocumentOpener.h"
+#include "library/DocumentKey.h"
 #include "references/LinksCommands.h"
 #include "tests/common/QStringPrint.h"
 #include "core/SettingKeys.h"
@@ -37,7 +37,7 @@ OpenArgs openEntry(W *w, QTreeWidget *tree, RecordingMainWindow &main, const QSt
     QTreeWidgetItem *item = findItem(tree, key);
     EXPECT_NE(item, nullptr) << key.toStdString();
     w->OpenNode(item);
-    return main.opened.empty() ? OpenArgs{} : main.opened.back();
+    return main.opened.empty() ? OpenArgs{} : main.openedArgs().back();
 }
 
 // --- references from a version ---
@@ -88,7 +88,7 @@ TEST_F(ReferencesTest, FromAVersionOpensEachEntryWithTheOpenersArguments)
         {QStringLiteral("T1"), {1003, "V1003", "1", "top", ""}},
         {QStringLiteral("E") + chl2, {1003, "V1003", "1", chl2, ""}},
         {QStringLiteral("D101"), {101, "D101", "3", "top", ""}},
-        {QStringLiteral("D201"), {1, "D201", "7", "top", ""}},
+        {QStringLiteral("D201"), {1, "", "7", "top", ""}},
         {QStringLiteral("LAWS"), {}},
     };
     for (const Case &c : cases)
@@ -129,7 +129,7 @@ TEST_F(ReferencesTest, FromAVersionWithoutReferencesOrThatIsGone)
     // A version that no longer exists: no window, and the user is told; a document key: no window.
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(LinksCommands::openReferencesFromFor(QStringLiteral("V999999")), nullptr);
-    EXPECT_EQ(messages, QStringList({DocumentOpener::NotFoundText()}));
+    EXPECT_EQ(messages, QStringList({DocumentKey::NotFoundText()}));
     EXPECT_EQ(LinksCommands::openReferencesToFor(QStringLiteral("V999999")), nullptr);
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(LinksCommands::openReferencesFromFor(QStringLiteral("D101")), nullptr);
@@ -437,7 +437,7 @@ TEST_F(ReferencesTest, OpeningAnEntryHandsTheWindowToItsDocument)
         QTreeWidgetItem *item = findItem(tree, key);
         EXPECT_NE(item, nullptr) << key.toStdString();
         emit tree->itemDoubleClicked(item, 0);
-        return main.opened.empty() ? OpenArgs{} : main.opened.back();
+        return main.opened.empty() ? OpenArgs{} : main.openedArgs().back();
     };
     frmToPrepratki *to = LinksCommands::openReferencesToFor(QStringLiteral("V1003"));
     ASSERT_NE(to, nullptr);
@@ -574,5 +574,5 @@ TEST_F(ReferencesTest, EnterInTheListOpensTheChosenEntry)
     ASSERT_TRUE(from->cmdOpen->isEnabled());
     QTest::keyClick(from->tvwPrepratki, Qt::Key_Return);
     ASSERT_EQ(main.opened.size(), 1u);
-    EXPECT_EQ(main.opened.back(), (OpenArgs{1003, "V1003", "1", "top", ""}));
+    EXPECT_EQ(main.openedArgs().back(), (OpenArgs{1003, "V1003", "1", "top", ""}));
 }

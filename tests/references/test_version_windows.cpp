@@ -83,7 +83,7 @@ TEST_F(ReferencesTest, HistoryListsTheVersionsNewestFirstWithinTheAsOfDate)
     asOf->ListView1->setCurrentRow(0);
     EXPECT_TRUE(asOf->cmdOpen_Click());
     ASSERT_EQ(main.opened.size(), 1u);
-    EXPECT_EQ(main.opened.back(), (OpenArgs{1001, "V1001", "1", "top", ""}));
+    EXPECT_EQ(main.openedArgs().back(), (OpenArgs{1001, "V1001", "1", "top", ""}));
 }
 
 TEST_F(ReferencesTest, HistoryKeepsItsPlace)
@@ -227,7 +227,7 @@ TEST_F(ReferencesTest, ClosingDuringTheWalkStopsItThenDeletesTheWindow)
 TEST_F(ReferencesTest, ClosingTheDocumentWindowDuringTheWalkClosesTheComparison)
 {
     area->show();
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openVersion(1003);
     ASSERT_NE(doc, nullptr);
     frmDocVersionsComp *w = LinksCommands::openComparisonFor(doc->Tag);
     ASSERT_NE(w, nullptr);

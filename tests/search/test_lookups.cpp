@@ -17,6 +17,7 @@
 #include "search/Lookups.h"
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
+#include "tests/common/FakeMainWindow.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
 #include "platform/VForm.h"
@@ -224,31 +225,10 @@ TEST_F(LookupFixture, GazetteYearsIssuesAndThePageOfAnIssue)
 namespace {
 
 // The main window as the lookup windows see it: records the documents they open.
-class RecordingMain : public MainWindowApi {
+class RecordingMain : public FakeMainWindow {
 public:
-    QWidget *widget() override { return &window; }
-    QMdiArea *area() override { return nullptr; }
-    QString panelText(int) const override { return QString(); }
-    void setPanelText(int, const QString &) override {}
-    QPushButton *navigationButton(int) override { return nullptr; }
-    VForm *activeDocument() override { return nullptr; }
-    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                    const QString &sKeyword) override
-    {
-        opened.append(QStringList{QString::number(lid), sTag, sType, hash, sKeyword}.join(QLatin1Char('|')));
-        return 1;
-    }
-    void runCommand(Menu, int) override {}
-    void showFindInDocument(HtmlView *view) override { findOn = view; }
-    void setProfile(bool) override {}
-    void setSluchaj(bool) override {}
-    void setMainToBottom(bool) override {}
-    void closeSplash() override {}
-    void exitProgram() override {}
-
+    RecordingMain() { owner = &window; }
     QWidget window;
-    QStringList opened;
-    HtmlView *findOn = nullptr;
 };
 
 class LookupWindows : public ::testing::Test {
@@ -294,8 +274,8 @@ TEST_F(LookupWindows, AbbreviationWindowListsTypesInUpperCaseAndOpensTheCurrentV
     const int32_t id = f->List1->item(0)->data(Qt::UserRole).toInt();
     const QString lvi = db->GetSingleValue(QStringLiteral("SELECT lvi FROM dt WHERE id=%1").arg(id), QString(), false).toString();
     f->openSelected();
-    ASSERT_EQ(main.opened.size(), 1);
-    EXPECT_EQ(main.opened.first(), lvi + S("|V") + lvi + S("|1|top|"));
+    ASSERT_EQ(int(main.opened.size()), 1);
+    EXPECT_EQ(main.openedText().first(), lvi + S("|V") + lvi + S("|1|top|"));
 }
 
 TEST_F(LookupWindows, DictionaryChoiceNarrowsTheActsAndShowsTheDefinition)

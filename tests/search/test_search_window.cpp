@@ -20,6 +20,8 @@
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
 #include "library/PersonalFolder.h"
+#include "tests/common/SearchingMainWindow.h"
+#include "navigation/frmLichnaPapka.h"
 #include "tests/common/QStringPrint.h"
 #include "search/SearchRun.h"
 #include "core/cDB.h"
@@ -40,43 +42,13 @@ QString S(const char *utf8)
 
 // The main window as the search windows see it: its status panel, and the document
 // opener over the test's MDI area.
-class SearchMain : public MainWindowApi {
+class SearchMain : public SearchingMainWindow {
 public:
-    QMdiArea *mdi = nullptr;
-    QWidget *widget() override { return mdi; }
-    QMdiArea *area() override { return mdi; }
-    QString panelText(int panel) const override { return panels.value(panel); }
-    void setPanelText(int panel, const QString &text) override
+    SearchMain()
     {
-        panels[panel] = text;
-        panelHistory.append(text);
+        open = [this](const DocumentRequest &r) { return openForReal ? int(DocumentOpener::docNavigate(r)) : 1; };
+        onAddCase = [](const QString &keys) { frmLichnaPapka::addCaseAndShow(keys); };
     }
-    QPushButton *navigationButton(int) override { return nullptr; }
-    VForm *activeDocument() override
-    {
-        QMdiSubWindow *sub = mdi ? mdi->currentSubWindow() : nullptr;
-        auto *f = sub ? qobject_cast<VForm *>(sub->widget()) : nullptr;
-        return f && f->className() == QLatin1String("frmDocument") ? f : nullptr;
-    }
-    int docNavigate(int32_t lid, const QString &sTag, const QString &sType, const QString &hash,
-                    const QString &sKeyword) override
-    {
-        opened.append(QStringList{QString::number(lid), sTag, sType, hash, sKeyword}.join(QLatin1Char('|')));
-        if (!openForReal)
-            return 1;
-        return DocumentOpener::openDocument(lid, sTag, sType, hash, sKeyword);
-    }
-    void runCommand(Menu, int) override {}
-    void showFindInDocument(HtmlView *) override {}
-    void setProfile(bool) override {}
-    void setSluchaj(bool) override {}
-    void setMainToBottom(bool) override {}
-    void closeSplash() override {}
-    void exitProgram() override {}
-
-    QHash<int, QString> panels;
-    QStringList panelHistory;
-    QStringList opened;
     bool openForReal = false;
 };
 
@@ -250,8 +222,8 @@ TEST_F(SearchWindowTest, OpeningAHitShowsItsPageWithTheWordSelected)
     select(r, {S("V1003")});
     r->ListView1->setCurrentIndex(r->ListView1->selectionModel()->selectedRows().value(0));
     r->ListView1_DblClick();
-    ASSERT_EQ(main.opened.size(), 1);
-    EXPECT_EQ(main.opened.first(), S("1003|V1003|1|top|облагане"));
+    ASSERT_EQ(int(main.opened.size()), 1);
+    EXPECT_EQ(main.openedText().first(), S("1003|V1003|1|top|облагане"));
     QList<frmDocument *> docs = documentWindows();
     ASSERT_EQ(docs.size(), 1);
     HtmlView *page = docs.first()->WebBrowser1;
@@ -286,7 +258,7 @@ TEST_F(SearchWindowTest, OpeningManyRowsAsksFirst)
         answer = k.answer;
         r->cmdOpen_Click();
         EXPECT_EQ(messages.size(), k.questions) << k.rows;
-        EXPECT_EQ(main.opened.size(), k.opened) << k.rows;
+        EXPECT_EQ(int(main.opened.size()), k.opened) << k.rows;
     }
     // Cancel at the second question keeps the three already opened.
     int asked = 0;
@@ -300,7 +272,7 @@ TEST_F(SearchWindowTest, OpeningManyRowsAsksFirst)
     main.opened.clear();
     r->cmdOpen_Click();
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(main.opened.size(), 3);
+    EXPECT_EQ(int(main.opened.size()), 3);
 }
 
 TEST_F(SearchWindowTest, SelectedHitsGoIntoANewPersonalFolderAStoredFileAsItsDocument)

@@ -21,7 +21,7 @@
 
 #include "core/ProgramState.h"
 #include "tests/core/FakeDesktop.h"
-#include "viewer/DocumentHooks.h"
+#include "library/DocumentKey.h"
 #include "tests/common/FlushDeletes.h"
 #include "platform/HtmlView.h"
 #include "tests/shell/ShellFixture.h"
@@ -81,9 +81,10 @@ struct Program : ShellHome {
 
     frmDocument *open(int id, const char *type)
     {
-        frmDocument *d = frmDocument::openDocument(id, QString::fromLatin1(type), QStringLiteral("top"));
+        const QString t = QString::fromLatin1(type);
+        m->docNavigate({id, t, QStringLiteral("top"), QString()});
         settle();
-        return d;
+        return qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), DocumentKey::Make(t, id)));
     }
 
     // As a click into the window does: the main window active, the child current.
@@ -933,22 +934,22 @@ TEST(Menus, ClipboardCommandsActOnTheFocusedControl)
     EXPECT_EQ(edit->text(), QStringLiteral("сроксрок"));
 }
 
-TEST(Menus, TheDocumentWindowReachesTheCommandsThroughItsHooks)
+TEST(Menus, TheDocumentWindowReachesTheCommandsThroughTheMainWindow)
 {
     Program p;
     ASSERT_NE(p.m, nullptr);
     frmDocument *doc = p.open(1003, "1");
     ASSERT_NE(doc, nullptr);
     // The notes marker, the notes link and the popup menu call the Document menu by index.
-    ASSERT_TRUE(bool(DocumentHooks::instance().mnuDocument_Click));
-    DocumentHooks::instance().mnuDocument_Click(9);
+    ASSERT_EQ(MainWindow::get(), static_cast<MainWindowApi *>(p.m));
+    MainWindow::get()->runCommand(Menu::Document, 9);
     settle();
     EXPECT_TRUE(p.messages.isEmpty());
     EXPECT_NE(FormRegistry::findByTag(QStringLiteral("frmRemarks"), doc->Tag), nullptr);
     // The document's own calls of the enabling land in the main window.
-    DocumentHooks::instance().setProfile(false);
+    MainWindow::get()->refreshProfile();
     EXPECT_TRUE(p.enabled(Menu::File, 9));
     p.activate(p.m->frmMain);
-    DocumentHooks::instance().setProfile(true);
+    MainWindow::get()->refreshProfile();
     EXPECT_FALSE(p.enabled(Menu::File, 9));
 }

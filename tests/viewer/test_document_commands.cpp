@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         DocumentAreaTest::SetUp();
+        // Typing goes on in the program's search window, as the main window sends it there.
+        mainWindow.onTyped = [](const QString &typed) { frmSearch::TypeOn(typed); };
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         modMsgBox::setInterceptor([this](const QString &text, int, const QString &) {
@@ -74,7 +76,7 @@ private:
 // "Страница k от N" in the footer of page k, and every word of the page in the body.
 TEST_F(DocumentCommandsTest, PrintCarriesTheTitleAndThePageNumbers)
 {
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->canPrint());
     const QString setupBefore = PageSetup::current().header;
@@ -119,7 +121,7 @@ TEST_F(DocumentCommandsTest, PreviewShowsThePagesAndLeavesThePageSetup)
     const QString key = QStringLiteral("Software\\Microsoft\\Internet Explorer\\PageSetup");
     ASSERT_TRUE(modReg::SetRegString(modReg::HKEY_CURRENT_USER, key, QStringLiteral("header"), QStringLiteral("мой")));
     ASSERT_TRUE(modReg::SetRegString(modReg::HKEY_CURRENT_USER, key, QStringLiteral("footer"), QString()));
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     int previewPages = -1;
     whenModalShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *d) {
@@ -144,7 +146,7 @@ TEST_F(DocumentCommandsTest, PreviewShowsThePagesAndLeavesThePageSetup)
 
 TEST_F(DocumentCommandsTest, CodesOfHeaderAndFooterAndTitles)
 {
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->PrintHeaderCodes(), QStringLiteral("&b") + doc->Title);
     EXPECT_EQ(doc->PrintFooterCodes(), Texts::Get(QStringLiteral("TXT_NAME")) + QStringLiteral(" &bСтраница &p от &P"));
@@ -154,7 +156,7 @@ TEST_F(DocumentCommandsTest, CodesOfHeaderAndFooterAndTitles)
     EXPECT_EQ(p.expand(doc->PrintHeaderCodes(), 1, 1).right, QStringLiteral("Закон & правилник"));
     EXPECT_EQ(doc->SaveAsTitle(), doc->Abr + QStringLiteral(" - DV ") + QString::number(doc->dv) + QStringLiteral(" ot ")
                                       + doc->sDate);
-    frmDocument *single = frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top"));
+    frmDocument *single = openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top"));
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->SaveAsTitle(), single->Title);
 
@@ -171,7 +173,7 @@ TEST_F(DocumentCommandsTest, CodesOfHeaderAndFooterAndTitles)
 
 TEST_F(DocumentCommandsTest, PopupMenuItems)
 {
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     const QList<QAction *> items = doc->mnuHTML->actions();
     QStringList captions;
@@ -202,7 +204,7 @@ TEST_F(DocumentCommandsTest, PopupMenuItems)
 
 TEST_F(DocumentCommandsTest, TypingGoesToTheSearchAndNavigationKeysStay)
 {
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     QTreeWidget *tree = doc->TreeView1;
     tree->setFocus();
@@ -240,7 +242,7 @@ TEST_F(DocumentCommandsTest, TypingGoesToTheSearchAndNavigationKeysStay)
 
 TEST_F(DocumentCommandsTest, CtrlFOpensFindInPage)
 {
-    frmDocument *doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     // On the tree.
     press(doc->TreeView1, Qt::Key_F, Qt::ControlModifier);

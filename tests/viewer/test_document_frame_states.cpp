@@ -10,7 +10,7 @@
 
 #include "core/Clock.h"
 #include "tests/common/DocumentArea.h"
-#include "viewer/DocumentHooks.h"
+#include "tests/common/FakeMainWindow.h"
 #include "platform/HtmlView.h"
 #include "core/ProgramState.h"
 #include "tests/common/TestHome.h"
@@ -27,25 +27,31 @@ protected:
         ProgramState::instance().reset();
         ModStaticOptions::Release();
         ProgramState::setDatabases(nullptr, nullptr);
-        DocumentHooks::instance() = DocumentHooks();
         area = new QMdiArea();
         area->resize(1100, 800);
         area->show();
         VForm::setMainArea(area, area);
         // As the main window does it: focus the document, then restore its secondary windows.
-        DocumentHooks::instance().restoreChildrenOf = [this](VForm *form) {
+        main.mdi = area;
+        main.onSecondary = [this](VForm *form, MainWindowApi::Secondary what) {
+            if (what == MainWindowApi::Secondary::Hide) {
+                ++hides;
+                return;
+            }
+            if (what != MainWindowApi::Secondary::Restore)
+                return;
             ++restores;
             if (restores > 50)
                 return; // the loop this test looks for; stop it before the stack ends
             form->focusForm();
             QCoreApplication::processEvents();
         };
-        DocumentHooks::instance().hideChildrenOf = [this](VForm *) { ++hides; };
+        MainWindow::set(&main);
     }
 
     void TearDown() override
     {
-        DocumentHooks::instance() = DocumentHooks();
+        MainWindow::set(nullptr);
         for (VForm *f : FormRegistry::snapshot())
             f->unload();
         flushDeletes();
@@ -68,6 +74,7 @@ protected:
 
     TestHome home{TestHome::Demo};
     QMdiArea *area = nullptr;
+    FakeMainWindow main;
     int restores = 0;
     int hides = 0;
 };

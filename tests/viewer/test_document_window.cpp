@@ -12,7 +12,6 @@
 
 #include "core/Clock.h"
 #include "tests/common/DocumentArea.h"
-#include "viewer/DocumentHooks.h"
 #include "platform/HtmlView.h"
 #include "core/ProgramState.h"
 #include "library/DocLookups.h"
@@ -44,7 +43,7 @@ TEST_F(DocumentWindowTest, EveryDocumentTypeBuilds)
     ASSERT_TRUE(db && db->DB_Handle);
     for (const Case &c : cases) {
         const QString type = QString::fromLatin1(c.type);
-        frmDocument *w = frmDocument::openDocument(c.id, type, QStringLiteral("top"));
+        frmDocument *w = openDocumentWindow(c.id, type, QStringLiteral("top"));
         ASSERT_NE(w, nullptr) << c.key;
         EXPECT_EQ(w->Tag, QString::fromLatin1(c.key));
         EXPECT_EQ(w->windowTitle(), w->Title);
@@ -85,11 +84,11 @@ TEST_F(DocumentWindowTest, EveryDocumentTypeBuilds)
 
 TEST_F(DocumentWindowTest, OpeningTwiceFocusesOneWindow)
 {
-    frmDocument *first = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *first = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(first, nullptr);
-    frmDocument *other = frmDocument::openDocument(101, QStringLiteral("3"), QStringLiteral("top"));
+    frmDocument *other = openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top"));
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top")), first);
+    EXPECT_EQ(openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top")), first);
     EXPECT_EQ(area->activeSubWindow(), first->subWindow());
     // A link from the other window finds it too.
     other->followLink(QStringLiteral("file:///x/HTML/template.htm?loadver=1003tp=1#top"));
@@ -114,26 +113,34 @@ TEST_F(DocumentWindowTest, OpeningTwiceFocusesOneWindow)
 TEST_F(DocumentWindowTest, AsOfDateRefusesLaterDocuments)
 {
     ASSERT_TRUE(ProgramState::instance().setAsOfDate(QDate(2020, 1, 1)));
-    EXPECT_EQ(frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top")), nullptr);
-    EXPECT_EQ(frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top")), nullptr);
+    EXPECT_EQ(openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top")), nullptr);
+    EXPECT_EQ(openDocumentWindow(106, QStringLiteral("2"), QStringLiteral("top")), nullptr);
     flushDeletes();
     EXPECT_TRUE(documentWindows().isEmpty());
 
     // With the date after the first version: that version opens, the later one does not;
     // its versions list stops at the as-of date.
     ProgramState::instance().setAsOfDate(QDate(2025, 6, 1));
-    frmDocument *w = frmDocument::openDocument(1001, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(1001, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     for (int i = 0; i < w->cboVersion->count(); ++i)
         EXPECT_NE(w->cboVersion->itemData(i).toInt(), 1003);
-    EXPECT_EQ(frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top")), nullptr);
+    EXPECT_EQ(openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top")), nullptr);
 }
 
 TEST_F(DocumentWindowTest, LinkHandler)
 {
     int notes = 0;
-    DocumentHooks::instance().mnuDocument_Click = [&](int item) { notes += item == 9; };
-    frmDocument *w = frmDocument::openDocument(1015, QStringLiteral("1"), QStringLiteral("top"));
+    mainWindow.onCommand = [&](MainWindowApi::Menu menu, int item) { notes += menu == MainWindowApi::Menu::Document && item == 9; };
+    // The article details window, as the main window makes it.
+    mainWindow.onArticleDetails = [](const QString &params, const QString &tag) {
+        auto *details = new frmChenDetails();
+        details->sParams = params;
+        details->Tag = tag;
+        details->load();
+        details->showForm(false);
+    };
+    frmDocument *w = openDocumentWindow(1015, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     const QString page = QStringLiteral("file:///x/HTML/template.htm");
 
@@ -193,7 +200,7 @@ TEST_F(DocumentWindowTest, LinkHandler)
 
 TEST_F(DocumentWindowTest, ClickedLinksAreHandledAfterTheBrowserEvent)
 {
-    frmDocument *w = frmDocument::openDocument(1015, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(1015, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     bool cancel = false;
     emit w->WebBrowser1->BeforeNavigate2(QStringLiteral("file:///x/HTML/template.htm?loadver=1005tp=1#top"), cancel);
@@ -216,11 +223,11 @@ TEST_F(DocumentWindowTest, RecordsTheOpeningAndShowsTheNotesMarker)
     ASSERT_TRUE(udb->ExecNonQuery(QStringLiteral("INSERT INTO dn (dvi, nt, tp) VALUES (1003, 'бележка', '1');"
                                                  "INSERT INTO dn (dvi, nt, tp) VALUES (106, '   ', '2');"),
                                   false));
-    frmDocument *act = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *act = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(act, nullptr);
     EXPECT_EQ(act->iNotesExist, 100);
     EXPECT_TRUE(act->Frame2->isVisibleTo(act));
-    frmDocument *doc = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    frmDocument *doc = openDocumentWindow(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->iNotesExist, 0);
     EXPECT_FALSE(doc->Frame2->isVisibleTo(doc));
@@ -236,7 +243,7 @@ TEST_F(DocumentWindowTest, RecordsTheOpeningAndShowsTheNotesMarker)
 
 TEST_F(DocumentWindowTest, PlainCopyHasNoLinks)
 {
-    frmDocument *w = frmDocument::openDocument(1015, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(1015, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->WebBrowser1->Document()->bodyInnerHTML().contains(QStringLiteral("?loadver=")));
     ASSERT_TRUE(w->QuickBuild());
@@ -250,7 +257,7 @@ TEST_F(DocumentWindowTest, PlainCopyHasNoLinks)
 
 TEST_F(DocumentWindowTest, ChoosingAnotherVersionOpensItInItsOwnWindow)
 {
-    frmDocument *w = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->cboVersion->count(), 3);
     // Newest first.
@@ -325,7 +332,7 @@ TEST_F(DocumentWindowTest, BrokenDocumentsCloseTheirWindow)
         EXPECT_TRUE(guard.isNull()) << c.id;
     }
     // The out-of-order tree keeps every node reachable from the root.
-    frmDocument *w = frmDocument::openDocument(10, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(10, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title, QStringLiteral("Закон за <теста> ДВ. 5 от ") + mdCrypting::DecodeDate(QStringLiteral("c0yib"), true));
 }
@@ -333,7 +340,7 @@ TEST_F(DocumentWindowTest, BrokenDocumentsCloseTheirWindow)
 TEST_F(DocumentWindowTest, MissingTemplateStillShowsTheDocument)
 {
     ASSERT_TRUE(QFile::remove(home.path(QStringLiteral("HTML/template.htm"))));
-    frmDocument *w = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->WebBrowser1->Document()->bodyInnerHTML().startsWith(QStringLiteral("<A name=top>")));
 }
@@ -346,13 +353,13 @@ TEST_F(DocumentWindowTest, MarkerClickReadsTheNoteAgain)
 {
     cDB *udb = ProgramState::userDb();
     ASSERT_TRUE(udb->ExecNonQuery(QStringLiteral("INSERT INTO dn (dvi, nt, tp) VALUES (106, 'x', '2')"), false));
-    frmDocument *w = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->iNotesExist, 100);
     // The notes command empties the note; the marker goes.
     int opened = 0;
-    DocumentHooks::instance().mnuDocument_Click = [&](int item) {
-        opened += item == 9;
+    mainWindow.onCommand = [&](MainWindowApi::Menu menu, int item) {
+        opened += menu == MainWindowApi::Menu::Document && item == 9;
         udb->ExecNonQuery(QStringLiteral("UPDATE dn SET nt='' WHERE dvi=106"), false);
     };
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
@@ -370,19 +377,17 @@ namespace {
 TEST_F(DocumentWindowTest, SecondaryWindowsFollowMinimiseAndRestore)
 {
     area->show();
-    QList<bool> profile;
-    DocumentHooks::instance().setProfile = [&](bool on) { profile.append(on); };
-    frmDocument *w = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->subWindow(), nullptr);
-    EXPECT_TRUE(profile.contains(true));
+    EXPECT_GT(mainWindow.profileRefreshes, 0);
     // A secondary window that stays open when it loses the activation (the article
     // details window closes then, as a popup does).
     QPointer<VForm> details = new VForm(QStringLiteral("frmPrepratki"), VForm::Floating);
     details->Tag = w->Tag;
     details->show();
     // Another document's window is left alone.
-    frmDocument *other = frmDocument::openDocument(106, QStringLiteral("2"), QStringLiteral("top"));
+    frmDocument *other = openDocumentWindow(106, QStringLiteral("2"), QStringLiteral("top"));
     ASSERT_NE(other, nullptr);
 
     w->subWindow()->showMinimized();
@@ -394,7 +399,6 @@ TEST_F(DocumentWindowTest, SecondaryWindowsFollowMinimiseAndRestore)
     QCoreApplication::processEvents();
     ASSERT_FALSE(details.isNull());
     EXPECT_FALSE(details->isMinimized());
-    DocumentHooks::instance().setProfile = nullptr;
     delete details;
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/ProgramState.h"
 #include "tests/common/DocumentArea.h"
-#include "viewer/DocumentHooks.h"
 #include "viewer/DocumentNotes.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
@@ -99,7 +98,7 @@ protected:
                 duringQuestion();
             return answer;
         });
-        doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+        doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
         ASSERT_NE(doc, nullptr);
         db = ProgramState::userDb();
         ASSERT_TRUE(db && db->DB_Handle);
@@ -241,9 +240,10 @@ TEST_F(NotesWindowTest, FailedSaveIsShownAndKeepsTheOldNote)
 
 TEST_F(NotesWindowTest, NotesOfADocumentShowItsDateAndTheMarkerOpensThem)
 {
-    frmDocument *single = frmDocument::openDocument(103, QStringLiteral("4"), QStringLiteral("top"));
+    frmDocument *single = openDocumentWindow(103, QStringLiteral("4"), QStringLiteral("top"));
     ASSERT_NE(single, nullptr);
-    // Without a main window's menu, the page's ways to the notes open them here.
+    // Without a main window, the page's ways to the notes open them here.
+    MainWindow::set(nullptr);
     single->HTMLMenu_Click(6);
     auto open = FormRegistry::byClass(QStringLiteral("frmRemarks"));
     ASSERT_EQ(open.size(), 1);
@@ -258,11 +258,12 @@ TEST_F(NotesWindowTest, NotesOfADocumentShowItsDateAndTheMarkerOpensThem)
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(FormRegistry::byClass(QStringLiteral("frmRemarks")).size(), 1);
-    // With the main window's Document menu set up, item 9 of it is asked instead.
-    int asked9 = -1;
-    DocumentHooks::instance().mnuDocument_Click = [&](int index) { asked9 = index; };
+    // With a main window, item 9 of its Document menu is asked instead.
+    MainWindow::set(&mainWindow);
+    mainWindow.commands.clear();
     single->HTMLMenu_Click(6);
-    EXPECT_EQ(asked9, 9);
+    ASSERT_EQ(mainWindow.commands.size(), 1);
+    EXPECT_EQ(mainWindow.commands.first(), std::make_pair(MainWindowApi::Menu::Document, 9));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/common/TestHome.h"
 #include "core/clsOptions.h"
 #include "search/frmSearch.h"
+#include "tests/common/SearchingMainWindow.h"
 #include "viewer/frmWBFind.h"
 #include "platform/modMsgBox.h"
 
@@ -99,6 +100,7 @@ protected:
     void SetUp() override
     {
         ProgramState::instance().reset();
+        MainWindow::set(&mainWindow);
         modMsgBox::setInterceptor([this](const QString &text, int, const QString &) {
             messages << text;
             return modMsgBox::vbOK;
@@ -117,9 +119,11 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         modMsgBox::setInterceptor(nullptr);
+        MainWindow::set(nullptr);
         ProgramState::instance().reset();
     }
 
+    SearchingMainWindow mainWindow;
     TestHome home;
     HtmlView view;
     QStringList messages;

@@ -143,7 +143,7 @@ protected:
             return choices.isEmpty() ? QString() : choices.takeFirst();
         });
         QGuiApplication::clipboard()->setText(QStringLiteral("пазя в буфера"));
-        doc = frmDocument::openDocument(1003, QStringLiteral("1"), QStringLiteral("top"));
+        doc = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
         ASSERT_NE(doc, nullptr);
         out = m_home.path() + QStringLiteral("/out/");
         QDir().mkpath(out);

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "viewer/DocumentHtml.h"
 #include "platform/HtmlView.h"
+#include "tests/common/DocumentArea.h"
 #include "tests/common/SplitterDrag.h"
 #include "viewer/StructureTree.h"
 #include "viewer/VersionList.h"
@@ -123,7 +124,7 @@ protected:
 
 TEST_F(WindowLayoutTest, SplitterStopsOutsideItsRange)
 {
-    frmDocument *w = frmDocument::openDocument(10, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(10, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     w->resize(900, 600);
     const int start = w->Frame1->x();
@@ -142,7 +143,7 @@ TEST_F(WindowLayoutTest, SplitterStopsOutsideItsRange)
 
 TEST_F(WindowLayoutTest, DocumentWithoutVersionsFillsTheWindow)
 {
-    frmDocument *w = frmDocument::openDocument(3, QStringLiteral("4"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(3, QStringLiteral("4"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     for (QSize size : {QSize(700, 500), QSize(1000, 300)}) {
         w->resize(size);
@@ -162,7 +163,7 @@ TEST_F(WindowLayoutTest, TreeClicksAndSelection)
     for (int i = 1; i <= 120; ++i)
         sql += QStringLiteral("INSERT INTO ds1 VALUES (%1, 60, 106, 6000);").arg(6000 + i);
     ASSERT_TRUE(f.db.ExecNonQuery(sql, false));
-    frmDocument *w = frmDocument::openDocument(60, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(60, QStringLiteral("1"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     w->resize(800, 400);
     w->show();
@@ -211,8 +212,8 @@ namespace {
 TEST_F(WindowLayoutTest, VersionIssuedAfterTodayIsNotSelected)
 {
     Clock::setToday(QDate(2021, 6, 1));
-    frmDocument *later = frmDocument::openDocument(12, QStringLiteral("1"), QStringLiteral("top"));
-    frmDocument *shown = frmDocument::openDocument(11, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *later = openDocumentWindow(12, QStringLiteral("1"), QStringLiteral("top"));
+    frmDocument *shown = openDocumentWindow(11, QStringLiteral("1"), QStringLiteral("top"));
     Clock::setToday(QDate());
     ASSERT_NE(later, nullptr);
     ASSERT_NE(shown, nullptr);
@@ -233,7 +234,7 @@ namespace {
 
 TEST_F(WindowLayoutTest, PlainCopyOfADocumentThatLostItsText)
 {
-    frmDocument *w = frmDocument::openDocument(3, QStringLiteral("4"), QStringLiteral("top"));
+    frmDocument *w = openDocumentWindow(3, QStringLiteral("4"), QStringLiteral("top"));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->QuickBuild());
     EXPECT_TRUE(w->WebBrowser2->Document()->bodyInnerHTML().startsWith(QStringLiteral("<P class=dt>НАР & Co")));

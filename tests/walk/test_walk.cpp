@@ -469,7 +469,7 @@ public:
         menu(Menu::Document, 9);
         auto *notes = only<frmRemarks>("frmRemarks");
         ASSERT_NE(notes, nullptr);
-        EXPECT_EQ(notes->documentWindow(), act.data());
+        EXPECT_EQ(notes->documentWindow(), static_cast<VForm *>(act.data()));
         notes->txt->setPlainText(QStringLiteral("Да се провери срокът по чл. 2."));
         notes->Command1->click();
         settle();

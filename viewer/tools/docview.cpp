@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,14 +41,16 @@ int main(int argc, char **argv)
 
     int rc = 0;
     QTimer::singleShot(0, [&] {
-        frmDocument *w = frmDocument::openDocument(id, type, anchor);
-        if (!w) {
+        QPointer<frmDocument> w = new frmDocument();
+        w->showForm(false);
+        if (!w->BuildDocument2(id, type, false) || !w) {
             std::fprintf(stderr, "varnikor_docview: document %d (type %s) could not be shown\n", id,
                          qPrintable(type));
             rc = 1;
             app.quit();
             return;
         }
+        w->SelectTreeid(anchor);
         if (w->subWindow())
             w->subWindow()->showMaximized();
     });

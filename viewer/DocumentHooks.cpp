@@ -1,7 +1,0 @@
-#include "viewer/DocumentHooks.h"
-
-DocumentHooks &DocumentHooks::instance()
-{
-    static DocumentHooks hooks;
-    return hooks;
-}
