@@ -23,6 +23,7 @@
 #include "core/Decl.h"
 #include "library/DocLookups.h"
 #include "viewer/DocumentHtml.h"
+#include "viewer/DocumentPlan.h"
 #include "viewer/HtmlRules.h"
 #include "platform/HtmlView.h"
 #include "viewer/InternalLink.h"
@@ -237,50 +238,34 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
         return failBuild();
     const DateFilter filter = dateFilter();
 
-    // 1-3: the document id and, for an act, the version.
+    // 1-4: what to show: the document, its version, the as-of date, the element table.
     cboVersion->setEnabled(false);
-    const bool isAct = sTypeIn == QLatin1String("1");
-    int32_t verid = 0;
-    QString docId;
-    if (isAct) {
-        if (!ParseId(id.toString(), &verid))
-            return failBuild();
-        docId = DocLookups::GetDocTitidByVerid(*db, verid);
-        Abr = DocLookups::GetDocAbrByid(*db, docId);
-        cboVersion->setVisible(true);
-    } else {
-        docId = DocLookups::SqlId(id);
-    }
-    if (docId.isEmpty() || docId == QLatin1String("0") || docId == QLatin1String("-1"))
+    const std::optional<DocumentPlan> plan = DocumentPlan::Make(*db, id, sTypeIn, filter);
+    if (!plan)
         return failBuild();
-    const int32_t docNumber = docId.toInt();
-    // The key first, so that a second request for this document finds this window.
-    Tag = isAct ? DocumentKey::Version(verid) : DocumentKey::Document(docId.toLongLong());
-
-    // 4: the as-of date.
-    if (filter.bIsSetDate) {
-        const QString sql = isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(verid)
-                                        + filter.sLawDateWhere
-                                  : QStringLiteral("SELECT id FROM dt WHERE id=") + docId + filter.sDocDateWhere;
-        if (db->GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
-            return failBuild();
+    const bool isAct = plan->isAct;
+    const int32_t verid = plan->verid;
+    const QString docId = plan->docId;
+    const int32_t docNumber = plan->docNumber;
+    if (isAct) {
+        Abr = plan->abr;
+        cboVersion->setVisible(true);
     }
+    // The key first, so that a second request for this document finds this window.
+    Tag = plan->key;
 
-    // 5-6: key and layout.
+    // 5-6: layout.
     QCoreApplication::processEvents();
     if (!self || !alive())
         return false;
     sType = sTypeIn;
     // Only an act has the tree whose width the splitter sets.
-    Frame1->setDraggable(sType == QLatin1String("1"));
+    Frame1->setDraggable(isAct);
     if (!isAct) {
         setTreeVisible(false);
         Form_Resize();
     } else {
-        const int t = HtmlRules::TableNumber(
-            db->GetSingleValue(QStringLiteral("SELECT tid FROM dt WHERE id=") + docId, QStringLiteral("0"), false)
-                .toString());
-        tid = static_cast<int16_t>(t);
+        tid = plan->tid;
     }
 
     // 7: the template page.
@@ -291,15 +276,10 @@ bool frmDocument::BuildDocument2(const QVariant &id, const QString &sTypeIn, boo
         return false;
 
     // 8-11: title, caption, the template's body.
-    Title = DocLookups::GetDocTitleByid(*db, docId);
+    Title = plan->title;
     WebBrowser1->Document()->setTitle(Title);
-    if (isAct) {
-        const QString st = db->GetSingleValue(QStringLiteral("SELECT dv.st FROM dv WHERE id=") + QString::number(verid),
-                                              QString(), false)
-                               .toString();
-        if (st == QLatin1String("5"))
-            Title = QStringLiteral("(отменен) ") + Title;
-    }
+    if (plan->repealed)
+        Title = QStringLiteral("(отменен) ") + Title;
     setWindowTitle(Title + QLatin1Char(' ') + windowTitle());
     sBody = WebBrowser1->Document()->bodyInnerHTML();
     sBody.replace(QStringLiteral("[myfont]"), oFontDlg().FontName(), Qt::CaseInsensitive);
