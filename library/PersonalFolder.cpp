@@ -5,6 +5,7 @@
 #include <functional>
 #include <QStringList>
 
+#include "library/DocumentKey.h"
 #include "library/DocLookups.h"
 #include "core/cDB.h"
 
@@ -54,7 +55,7 @@ bool inTransaction(cDB &db, Work work)
 
 QString FiledDocument::key() const
 {
-    return (isVersion() ? QStringLiteral("V") : QStringLiteral("D")) + num(dvi);
+    return isVersion() ? DocumentKey::Version(dvi) : DocumentKey::Document(dvi);
 }
 
 PersonalFolder::PersonalFolder(cDB &userDb) : m_db(userDb) {}

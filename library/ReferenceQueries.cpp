@@ -2,6 +2,7 @@
 
 #include <QTextDocumentFragment>
 
+#include "library/DocumentKey.h"
 #include "library/DocLookups.h"
 #include "core/SettingKeys.h"
 #include "core/cDB.h"
@@ -195,7 +196,7 @@ FromVersion ReferencesFrom(cDB &db, int32_t dvi, const DateFilter &filter, const
             if (!target || (*target == last && !other.children.empty()))
                 continue;
             last = *target;
-            other.children.push_back({QStringLiteral("D") + num(*target), row["destTitle"], row["tp"], false, {}});
+            other.children.push_back({DocumentKey::Document(*target), row["destTitle"], row["tp"], false, {}});
         }
         if (!other.children.empty())
             out.roots.push_back(std::move(other));
@@ -273,7 +274,7 @@ RefPage ReferringDocuments(cDB &db, int32_t T, int offset, const DateFilter &fil
         const auto id = parseId(row["srcTitid"]);
         if (!id)
             continue;
-        page.nodes.push_back({QStringLiteral("D") + num(*id),
+        page.nodes.push_back({DocumentKey::Document(*id),
                               row["srcTitle"] + QStringLiteral(" (") + displayDate(row["srcDate"]) + QLatin1Char(')'),
                               row["tp"], false, {}});
     }
@@ -305,7 +306,7 @@ std::optional<std::vector<RefNode>> ExpandAct(cDB &db, int32_t T, int32_t actId,
         if (!id || *id == last)
             continue;
         last = *id;
-        RefNode v{QStringLiteral("V") + num(*id), versionText(dvbr, ot, row["dv"], row["vtd"]), QString(), false, {}};
+        RefNode v{DocumentKey::Version(*id), versionText(dvbr, ot, row["dv"], row["vtd"]), QString(), false, {}};
         v.children.push_back(placeholder(*id));
         out.push_back(std::move(v));
     }
@@ -381,7 +382,7 @@ std::optional<OpenArgs> OpenArgsFor(const QString &key, const QString &parentKey
         if (v <= 0)
             return std::nullopt;
         a.lid = v;
-        a.sTag = QStringLiteral("V") + num(v);
+        a.sTag = DocumentKey::Version(v);
         return a;
     }
     if (kind == u'E') {
@@ -393,7 +394,7 @@ std::optional<OpenArgs> OpenArgsFor(const QString &key, const QString &parentKey
         if (!v || *v <= 0 || !node)
             return std::nullopt;
         a.lid = *v;
-        a.sTag = QStringLiteral("V") + num(*v);
+        a.sTag = DocumentKey::Version(*v);
         a.hash = num(*node);
         return a;
     }

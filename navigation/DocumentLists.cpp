@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "library/DocumentKey.h"
 #include "library/DocLookups.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"
@@ -68,11 +69,11 @@ QList<ListGroup> read(cDB &mainDb, const QDate &today, bool *ok)
         }
         ListEntry e;
         if (r.tp == QLatin1String("1")) {
-            e = {QStringLiteral("V") + r.dvi, r.tt, r.tp};
+            e = {DocumentKey::Version(r.dvi.toLongLong()), r.tt, r.tp};
         } else if (r.tp == QLatin1String("7")) {
             e = {QStringLiteral("T") + r.st, r.tt, QStringLiteral("7")};
         } else {
-            e = {QStringLiteral("D") + r.dvi, r.tt, r.tp};
+            e = {DocumentKey::Document(r.dvi.toLongLong()), r.tt, r.tp};
         }
         if (keys.contains(e.key))
             continue;
@@ -129,7 +130,7 @@ QList<ListGroup> read(cDB &userDb, cDB &mainDb, bool *ok)
         if (groups.isEmpty() || groups.last().key != QStringLiteral("K") + dt)
             groups.append({QStringLiteral("K") + dt, mdCrypting::DecodeDate(dt, true), {}});
         const bool version = r["tp"] == QLatin1String("1");
-        ListEntry e{(version ? QStringLiteral("V") : QStringLiteral("D")) + id,
+        ListEntry e{version ? DocumentKey::Version(id.toLongLong()) : DocumentKey::Document(id.toLongLong()),
                     version ? DocLookups::GetDocTitleByVerid(mainDb, id) : DocLookups::GetDocTitleByid(mainDb, id),
                     r["tp"]};
         if (keys.contains(e.key))

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "library/DocumentKey.h"
 #include "core/ProgramState.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"
@@ -109,10 +110,11 @@ SearchHit hitFromRow(const QString &titid, const QString &docid, const QString &
     SearchHit h;
     h.tag = tp;
     if (tp == QLatin1String("1")) {
-        h.key = QLatin1Char('V') + docid;
+        h.key = DocumentKey::Version(docid.toLongLong());
         h.text = tt + QStringLiteral("  ( ДВ. ") + dv + QStringLiteral(" от ") + date + QStringLiteral(" )");
     } else {
-        h.key = (tp == QLatin1String("7") ? QStringLiteral("F") + dv : QStringLiteral("D") + titid);
+        // A stored form is known by its stored file: "F" & bf.id.
+        h.key = tp == QLatin1String("7") ? QStringLiteral("F") + dv : DocumentKey::Document(titid.toLongLong());
         h.text = tt + QStringLiteral("  ( ") + date + QStringLiteral(" )");
     }
     return h;
