@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -49,7 +50,8 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
     db.GetSingleValue(QStringLiteral("SELECT 1"), QVariant(), false);
 
     auto shared = std::make_shared<Shared>();
-    std::thread worker([shared, file, sql] {
+    QEventLoop loop;
+    std::thread worker([shared, file, sql, &loop] {
         cDB own;
         own.OpenDB(file);
         if (own.DB_Handle == 0) {
@@ -69,10 +71,12 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
             own.CloseDB();
         }
         shared->done = true;
+        // The wait ends as soon as the rows are there; the loop outlives this thread (joined below).
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 
     bool stopped = false;
-    QEventLoop loop;
+    // Asks for a stop every few milliseconds while the statement runs.
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -102,20 +106,45 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
     return out;
 }
 
+namespace {
+
+SearchHit hitWithDate(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
+                      const QString &date, const QString &tp)
+{
+    SearchHit h;
+    h.tag = tp;
+    // Each text is put together in one piece of memory.
+    auto join = [](std::initializer_list<QStringView> parts) {
+        qsizetype n = 0;
+        for (QStringView p : parts)
+            n += p.size();
+        QString out;
+        out.reserve(n);
+        for (QStringView p : parts)
+            out.append(p);
+        return out;
+    };
+    if (tp == QLatin1String("1")) {
+        h.key = join({u"V", docid});
+        h.text = join({tt, u"  ( ДВ. ", dv, u" от ", date, u" )"});
+    } else {
+        h.key = join({tp == QLatin1String("7") ? u"F" : u"D", tp == QLatin1String("7") ? QStringView(dv) : QStringView(titid)});
+        h.text = join({tt, u"  ( ", date, u" )"});
+    }
+    return h;
+}
+
+QString displayDate(const QString &dt)
+{
+    return ProgramState::getRightDate(mdCrypting::DecodeDate(dt, false));
+}
+
+} // namespace
+
 SearchHit hitFromRow(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
                      const QString &dt, const QString &tp)
 {
-    const QString date = ProgramState::getRightDate(mdCrypting::DecodeDate(dt, false));
-    SearchHit h;
-    h.tag = tp;
-    if (tp == QLatin1String("1")) {
-        h.key = QLatin1Char('V') + docid;
-        h.text = tt + QStringLiteral("  ( ДВ. ") + dv + QStringLiteral(" от ") + date + QStringLiteral(" )");
-    } else {
-        h.key = (tp == QLatin1String("7") ? QStringLiteral("F") + dv : QStringLiteral("D") + titid);
-        h.text = tt + QStringLiteral("  ( ") + date + QStringLiteral(" )");
-    }
-    return h;
+    return hitWithDate(titid, docid, dv, tt, displayDate(dt), tp);
 }
 
 bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::function<bool()> &stopRequested, int every)
@@ -123,11 +152,25 @@ bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::f
     const cRows &all = rows.Rows();
     hits.clear();
     hits.reserve(all.Count());
+    // The columns by position, found once; each date key's text made once (many rows share one).
+    int at[6] = {0, 0, 0, 0, 0, 0};
+    const char *names[6] = {"titid", "docid", "dv", "tt", "dt", "tp"};
+    for (int k = 0; k < 6; ++k)
+        for (int c = 1; c <= rows.Columns().Count(); ++c)
+            if (rows.Columns().Item(c).ColumnName.compare(QLatin1String(names[k]), Qt::CaseInsensitive) == 0) {
+                at[k] = c;
+                break;
+            }
+    QHash<QString, QString> dates;
     int n = 0;
     for (const cDBRow &row : all) {
         const cItems &it = row.Items();
-        hits.append(hitFromRow(it.Item("titid").Value(), it.Item("docid").Value(), it.Item("dv").Value(),
-                               it.Item("tt").Value(), it.Item("dt").Value(), it.Item("tp").Value()));
+        auto cell = [&](int k) -> const QString & { return (at[k] ? it.Item(at[k]) : it.Item(names[k])).Value(); };
+        const QString &dt = cell(4);
+        auto date = dates.constFind(dt);
+        if (date == dates.constEnd())
+            date = dates.insert(dt, displayDate(dt));
+        hits.append(hitWithDate(cell(0), cell(1), cell(2), cell(3), *date, cell(5)));
         if (every > 0 && ++n % every == 0) {
             QCoreApplication::processEvents();
             if (stopRequested && stopRequested())
