@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "core/ProgramState.h"
 #include "core/cDB.h"
@@ -28,6 +31,58 @@ struct Shared {
     std::unique_ptr<cRecordSet> rows;
     QString error;
 };
+
+// The worker's connection, kept from one search to the next so that the next finds
+// the pages it reads already in its cache. Kept only for the same file: a file put
+// in its place since (another device or inode) gets a new connection.
+class KeptConnection {
+public:
+    std::unique_ptr<cDB> take(const QString &file)
+    {
+        const QByteArray id = identity(file);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_db && m_file == file && m_id == id && !id.isEmpty() && m_db->DB_Handle != 0)
+                return std::move(m_db);
+        }
+        auto db = std::make_unique<cDB>();
+        db->OpenDB(file);
+        return db;
+    }
+    void give(std::unique_ptr<cDB> db, const QString &file)
+    {
+        if (!db || db->DB_Handle == 0)
+            return;
+        const QByteArray id = identity(file);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_db || m_db->DB_Handle == 0) {
+            m_db = std::move(db);
+            m_file = file;
+            m_id = id;
+        }
+    }
+
+private:
+    static QByteArray identity(const QString &file)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            return QByteArray();
+        return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<cDB> m_db;
+    QString m_file;
+    QByteArray m_id;
+};
+
+// Never destroyed: its connection is closed with the others before the engine goes.
+KeptConnection &kept()
+{
+    static auto *k = new KeptConnection();
+    return *k;
+}
 
 } // namespace
 
@@ -52,23 +107,22 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
     auto shared = std::make_shared<Shared>();
     QEventLoop loop;
     std::thread worker([shared, file, sql, &loop] {
-        cDB own;
-        own.OpenDB(file);
-        if (own.DB_Handle == 0) {
-            shared->error = own.LastDBError();
+        std::unique_ptr<cDB> own = kept().take(file);
+        if (own->DB_Handle == 0) {
+            shared->error = own->LastDBError();
         } else {
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->active = &own;
+                shared->active = own.get();
             }
-            shared->rows = own.ExecQuery(sql, false);
+            shared->rows = own->ExecQuery(sql, false);
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
                 shared->active = nullptr;
             }
             if (!shared->rows)
-                shared->error = own.LastDBError();
-            own.CloseDB();
+                shared->error = own->LastDBError();
+            kept().give(std::move(own), file);
         }
         shared->done = true;
         // The wait ends as soon as the rows are there; the loop outlives this thread (joined below).
