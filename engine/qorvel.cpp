@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/qvl_like.h"
+#include "engine/qvl_spare.h"
 
 namespace {
 
@@ -115,45 +117,71 @@ std::string squeezeBlanks(const char *name)
     return out;
 }
 
-// Cells of the result, gathered before the array is made.
+// The result as it is read: its cells in one block of variants (row after row, each
+// string cell holding the offset of its string until the table is finished) and their
+// strings in another. Both blocks grow as needed and start from the ones the last
+// table left (qvl_spare.h).
 struct TableBuilder {
-    struct Cell {
-        size_t offset;   // into arena, in bytes, of the 4-byte length
-        bool null;
-    };
-    std::vector<Cell> cells;
+    qvl_variant *cells = nullptr;
+    size_t cellCount = 0;
+    size_t cellCapacity = 0;   // in cells
     char *arena = nullptr;
     size_t used = 0;
-    size_t capacity = 0;
+    size_t capacity = 0;       // in bytes
     bool failed = false;
 
-    ~TableBuilder() { std::free(arena); }
-
-    bool reserve(size_t extra)
+    ~TableBuilder()
     {
-        if (used + extra <= capacity)
+        qvl::giveSpare(qvl::Spare::Cells, cells, cellCapacity * sizeof(qvl_variant));
+        qvl::giveSpare(qvl::Spare::Strings, arena, capacity);
+    }
+
+    // Grows a block to hold at least need units of unit bytes, from the kept one first.
+    template <class T>
+    bool grow(T *&block, size_t &cap, size_t need, size_t first, qvl::Spare kind)
+    {
+        if (need <= cap)
             return true;
-        size_t cap = capacity ? capacity * 2 : 64 * 1024;
-        while (cap < used + extra)
-            cap *= 2;
-        char *p = static_cast<char *>(std::realloc(arena, cap));
+        if (!block) {
+            size_t got = 0;
+            if (void *kept = qvl::takeSpare(kind, std::max(need, first) * sizeof(T), &got)) {
+                block = static_cast<T *>(kept);
+                cap = got / sizeof(T);
+                return true;
+            }
+        }
+        size_t n = cap ? cap * 2 : first;
+        while (n < need)
+            n *= 2;
+        T *p = static_cast<T *>(std::realloc(block, n * sizeof(T)));
         if (!p) {
             failed = true;
             return false;
         }
-        arena = p;
-        capacity = cap;
+        block = p;
+        cap = n;
         return true;
     }
 
-    void addNull() { cells.push_back({0, true}); }
+    bool addCell(bool null, size_t offset)
+    {
+        if (!grow(cells, cellCapacity, cellCount + 1, 4096, qvl::Spare::Cells))
+            return false;
+        qvl_variant &v = cells[cellCount++];
+        v.vt = null ? QVL_VT_EMPTY : QVL_VT_BSTR;
+        v.reserved = 0;
+        v.bstrVal = reinterpret_cast<qvl_bstr>(static_cast<uintptr_t>(offset));
+        return true;
+    }
+
+    void addNull() { addCell(true, 0); }
 
     // Appends UTF-8 text as a counted UTF-16 string.
     void addText(const unsigned char *s, size_t len)
     {
         // At most one UTF-16 unit per byte, plus the length and the closing zeros, aligned to 4.
         const size_t worst = 4 + len * 2 + 2 + 3;
-        if (!reserve(worst))
+        if (!grow(arena, capacity, used + worst, 64 * 1024, qvl::Spare::Strings))
             return;
         const size_t start = used;
         auto *out = reinterpret_cast<char16_t *>(arena + start + 4);
@@ -192,30 +220,32 @@ struct TableBuilder {
         out[n] = 0;
         used = start + 4 + n * 2 + 2;
         used = (used + 3) & ~static_cast<size_t>(3);
-        cells.push_back({start, false});
+        addCell(false, start);
     }
 
+    // The array of rows x cols cells; the blocks go with it.
     qvl_safearray *finish(uint32_t rows, uint32_t cols)
     {
+        if (cellCount != static_cast<size_t>(rows) * cols)
+            return nullptr;
         auto *a = static_cast<qvl_safearray *>(std::calloc(1, sizeof(qvl_safearray)));
         if (!a)
             return nullptr;
         a->cDims = 2;
         a->cElements[0] = rows;
         a->cElements[1] = cols;
-        a->pvData = static_cast<qvl_variant *>(std::calloc(static_cast<size_t>(rows) * cols, sizeof(qvl_variant)));
-        if (!a->pvData) {
-            std::free(a);
-            return nullptr;
-        }
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].null)
-                continue;
-            a->pvData[i].vt = QVL_VT_BSTR;
-            a->pvData[i].bstrVal = reinterpret_cast<qvl_bstr>(arena + cells[i].offset + 4);
-        }
+        for (size_t i = 0; i < cellCount; ++i)
+            if (cells[i].vt == QVL_VT_BSTR)
+                cells[i].bstrVal =
+                    reinterpret_cast<qvl_bstr>(arena + reinterpret_cast<uintptr_t>(cells[i].bstrVal) + 4);
+        a->pvData = cells;
+        a->dataBytes = cellCapacity * sizeof(qvl_variant);
         a->pArena = arena;
+        a->arenaBytes = capacity;
+        cells = nullptr;
+        cellCapacity = 0;
         arena = nullptr;
+        capacity = 0;
         return a;
     }
 };

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/qvl_spare.h"
+
 namespace {
 
 // Layout of a counted string: [uint32 byte length][data][two zero bytes].
@@ -59,8 +61,8 @@ void qvl_SafeArrayDestroy(qvl_safearray *a)
 {
     if (!a)
         return;
-    std::free(a->pvData);
-    std::free(a->pArena);
+    qvl::giveSpare(qvl::Spare::Cells, a->pvData, a->dataBytes);
+    qvl::giveSpare(qvl::Spare::Strings, a->pArena, a->arenaBytes);
     std::free(a);
 }
 

@@ -4,6 +4,7 @@
 #ifndef QVL_OLE_H
 #define QVL_OLE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -33,6 +34,8 @@ typedef struct qvl_safearray {
     int32_t lLbound[2];      /* 0, 0 */
     qvl_variant *pvData;     /* row-major: cell (r, c) at r * columns + c */
     void *pArena;            /* the block that holds the cells' strings */
+    size_t dataBytes;        /* the sizes of the two blocks as allocated */
+    size_t arenaBytes;
 } qvl_safearray;
 
 QVL_EXPORT qvl_bstr qvl_SysAllocStringByteLen(const char *bytes, uint32_t len);

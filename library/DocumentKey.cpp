@@ -17,6 +17,20 @@ QString Document(qint64 docid)
     return QLatin1Char('D') + QString::number(docid);
 }
 
+QString Version(QStringView verid)
+{
+    QString key;
+    key.reserve(verid.size() + 1);
+    return key.append(QLatin1Char('V')).append(verid);
+}
+
+QString Document(QStringView docid)
+{
+    QString key;
+    key.reserve(docid.size() + 1);
+    return key.append(QLatin1Char('D')).append(docid);
+}
+
 QString IdOf(const QString &key)
 {
     return key.mid(1);

@@ -14,6 +14,9 @@ QString Make(const QString &sType, qint64 id);
 QString Version(qint64 verid);
 // "D" & the document id.
 QString Document(qint64 docid);
+// The same for an id already written as decimal text (a column of a result).
+QString Version(QStringView verid);
+QString Document(QStringView docid);
 // The id part of a key (the key without its first character).
 QString IdOf(const QString &key);
 // The key names a version of an act.

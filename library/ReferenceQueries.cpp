@@ -114,6 +114,19 @@ RefNode placeholder(int32_t parentId)
 
 // --- references from a version -----------------------------------------------------
 
+QString ArticleNodeSql(int table, int32_t act, const QString &designation, const DateFilter &filter)
+{
+    const QString M = num(table);
+    // The structure of a version holds only elements of its own act, so the condition on
+    // the element's document changes no row; it lets the statement read the act's elements
+    // through their index instead of every element of the table.
+    return QStringLiteral("SELECT ds") + M + QStringLiteral(".id AS dei, tt AS eTitle  FROM de") + M
+           + QStringLiteral(" LEFT JOIN ds") + M + QStringLiteral(" ON de") + M
+           + QStringLiteral(".id=eid LEFT JOIN dv ON dvi=dv.id  WHERE dv.dti=") + num(act) + QStringLiteral(" AND de")
+           + M + QStringLiteral(".dti=") + num(act) + QStringLiteral(" AND tid=") + SqlLiteral(designation)
+           + filter.lawWhere() + QStringLiteral(" ORDER BY vtd DESC");
+}
+
 FromVersion ReferencesFrom(cDB &db, int32_t dvi, const DateFilter &filter, const QString &lawsText,
                            const QString &docsText, const QString &noLinksText)
 {
@@ -166,14 +179,7 @@ FromVersion ReferencesFrom(cDB &db, int32_t dvi, const DateFilter &filter, const
             const auto m = tableNumber(row["destTid"]);
             if (!m)
                 continue;
-            const QString M = num(*m);
-            const auto article = db.GetSingleRow(
-                QStringLiteral("SELECT ds") + M + QStringLiteral(".id AS dei, tt AS eTitle  FROM de") + M
-                    + QStringLiteral(" LEFT JOIN ds") + M + QStringLiteral(" ON de") + M
-                    + QStringLiteral(".id=eid LEFT JOIN dv ON dvi=dv.id  WHERE dv.dti=") + num(*target)
-                    + QStringLiteral(" AND tid=") + SqlLiteral(dtr) + filter.lawWhere()
-                    + QStringLiteral(" ORDER BY vtd DESC"),
-                std::nullopt, true);
+            const auto article = db.GetSingleRow(ArticleNodeSql(*m, *target, dtr, filter), std::nullopt, true);
             if (!article || (*article)["dei"].isEmpty())
                 continue;
             laws.children.back().children.push_back(

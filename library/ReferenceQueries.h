@@ -93,6 +93,9 @@ struct FromVersion {
 // with documents that are not acts, or "NONE" (noLinks) when there is nothing.
 FromVersion ReferencesFrom(cDB &db, int32_t dvi, const DateFilter &filter, const QString &lawsText,
                            const QString &docsText, const QString &noLinksText);
+// The statement (for GetSingleRow) of the node of article designation of act act, whose
+// elements are in table 1 to 5, in the newest version that holds it (within the as-of date).
+QString ArticleNodeSql(int table, int32_t act, const QString &designation, const DateFilter &filter);
 
 // --- References to one act, and to one article of it ---
 

@@ -69,11 +69,11 @@ QList<ListGroup> read(cDB &mainDb, const QDate &today, bool *ok)
         }
         ListEntry e;
         if (r.tp == QLatin1String("1")) {
-            e = {DocumentKey::Version(r.dvi.toLongLong()), r.tt, r.tp};
+            e = {DocumentKey::Version(r.dvi), r.tt, r.tp};
         } else if (r.tp == QLatin1String("7")) {
             e = {QStringLiteral("T") + r.st, r.tt, QStringLiteral("7")};
         } else {
-            e = {DocumentKey::Document(r.dvi.toLongLong()), r.tt, r.tp};
+            e = {DocumentKey::Document(r.dvi), r.tt, r.tp};
         }
         if (keys.contains(e.key))
             continue;
@@ -130,7 +130,7 @@ QList<ListGroup> read(cDB &userDb, cDB &mainDb, bool *ok)
         if (groups.isEmpty() || groups.last().key != QStringLiteral("K") + dt)
             groups.append({QStringLiteral("K") + dt, mdCrypting::DecodeDate(dt, true), {}});
         const bool version = r["tp"] == QLatin1String("1");
-        ListEntry e{version ? DocumentKey::Version(id.toLongLong()) : DocumentKey::Document(id.toLongLong()),
+        ListEntry e{version ? DocumentKey::Version(id) : DocumentKey::Document(id),
                     version ? DocLookups::GetDocTitleByVerid(mainDb, id) : DocLookups::GetDocTitleByid(mainDb, id),
                     r["tp"]};
         if (keys.contains(e.key))

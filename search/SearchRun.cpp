@@ -2,14 +2,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "library/DocumentKey.h"
 #include "core/ProgramState.h"
@@ -28,6 +32,58 @@ struct Shared {
     std::unique_ptr<cRecordSet> rows;
     QString error;
 };
+
+// The worker's connection, kept from one search to the next so that the next finds
+// the pages it reads already in its cache. Kept only for the same file: a file put
+// in its place since (another device or inode) gets a new connection.
+class KeptConnection {
+public:
+    std::unique_ptr<cDB> take(const QString &file)
+    {
+        const QByteArray id = identity(file);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_db && m_file == file && m_id == id && !id.isEmpty() && m_db->DB_Handle != 0)
+                return std::move(m_db);
+        }
+        auto db = std::make_unique<cDB>();
+        db->OpenDB(file);
+        return db;
+    }
+    void give(std::unique_ptr<cDB> db, const QString &file)
+    {
+        if (!db || db->DB_Handle == 0)
+            return;
+        const QByteArray id = identity(file);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_db || m_db->DB_Handle == 0) {
+            m_db = std::move(db);
+            m_file = file;
+            m_id = id;
+        }
+    }
+
+private:
+    static QByteArray identity(const QString &file)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            return QByteArray();
+        return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<cDB> m_db;
+    QString m_file;
+    QByteArray m_id;
+};
+
+// Never destroyed: its connection is closed with the others before the engine goes.
+KeptConnection &kept()
+{
+    static auto *k = new KeptConnection();
+    return *k;
+}
 
 } // namespace
 
@@ -50,30 +106,32 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
     db.GetSingleValue(QStringLiteral("SELECT 1"), QVariant(), false);
 
     auto shared = std::make_shared<Shared>();
-    std::thread worker([shared, file, sql] {
-        cDB own;
-        own.OpenDB(file);
-        if (own.DB_Handle == 0) {
-            shared->error = own.LastDBError();
+    QEventLoop loop;
+    std::thread worker([shared, file, sql, &loop] {
+        std::unique_ptr<cDB> own = kept().take(file);
+        if (own->DB_Handle == 0) {
+            shared->error = own->LastDBError();
         } else {
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->active = &own;
+                shared->active = own.get();
             }
-            shared->rows = own.ExecQuery(sql, false);
+            shared->rows = own->ExecQuery(sql, false);
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
                 shared->active = nullptr;
             }
             if (!shared->rows)
-                shared->error = own.LastDBError();
-            own.CloseDB();
+                shared->error = own->LastDBError();
+            kept().give(std::move(own), file);
         }
         shared->done = true;
+        // The wait ends as soon as the rows are there; the loop outlives this thread (joined below).
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 
     bool stopped = false;
-    QEventLoop loop;
+    // Asks for a stop every few milliseconds while the statement runs.
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -103,21 +161,46 @@ Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopReques
     return out;
 }
 
+namespace {
+
+SearchHit hitWithDate(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
+                      const QString &date, const QString &tp)
+{
+    SearchHit h;
+    h.tag = tp;
+    // Each text is put together in one piece of memory.
+    auto join = [](std::initializer_list<QStringView> parts) {
+        qsizetype n = 0;
+        for (QStringView p : parts)
+            n += p.size();
+        QString out;
+        out.reserve(n);
+        for (QStringView p : parts)
+            out.append(p);
+        return out;
+    };
+    if (tp == QLatin1String("1")) {
+        h.key = DocumentKey::Version(docid);
+        h.text = join({tt, u"  ( ДВ. ", dv, u" от ", date, u" )"});
+    } else {
+        // A stored form is known by its stored file: "F" & bf.id.
+        h.key = tp == QLatin1String("7") ? join({u"F", dv}) : DocumentKey::Document(titid);
+        h.text = join({tt, u"  ( ", date, u" )"});
+    }
+    return h;
+}
+
+QString displayDate(const QString &dt)
+{
+    return ProgramState::getRightDate(mdCrypting::DecodeDate(dt, false));
+}
+
+} // namespace
+
 SearchHit hitFromRow(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
                      const QString &dt, const QString &tp)
 {
-    const QString date = ProgramState::getRightDate(mdCrypting::DecodeDate(dt, false));
-    SearchHit h;
-    h.tag = tp;
-    if (tp == QLatin1String("1")) {
-        h.key = DocumentKey::Version(docid.toLongLong());
-        h.text = tt + QStringLiteral("  ( ДВ. ") + dv + QStringLiteral(" от ") + date + QStringLiteral(" )");
-    } else {
-        // A stored form is known by its stored file: "F" & bf.id.
-        h.key = tp == QLatin1String("7") ? QStringLiteral("F") + dv : DocumentKey::Document(titid.toLongLong());
-        h.text = tt + QStringLiteral("  ( ") + date + QStringLiteral(" )");
-    }
-    return h;
+    return hitWithDate(titid, docid, dv, tt, displayDate(dt), tp);
 }
 
 bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::function<bool()> &stopRequested, int every)
@@ -125,11 +208,25 @@ bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::f
     const cRows &all = rows.Rows();
     hits.clear();
     hits.reserve(all.Count());
+    // The columns by position, found once; each date key's text made once (many rows share one).
+    int at[6] = {0, 0, 0, 0, 0, 0};
+    const char *names[6] = {"titid", "docid", "dv", "tt", "dt", "tp"};
+    for (int k = 0; k < 6; ++k)
+        for (int c = 1; c <= rows.Columns().Count(); ++c)
+            if (rows.Columns().Item(c).ColumnName.compare(QLatin1String(names[k]), Qt::CaseInsensitive) == 0) {
+                at[k] = c;
+                break;
+            }
+    QHash<QString, QString> dates;
     int n = 0;
     for (const cDBRow &row : all) {
         const cItems &it = row.Items();
-        hits.append(hitFromRow(it.Item("titid").Value(), it.Item("docid").Value(), it.Item("dv").Value(),
-                               it.Item("tt").Value(), it.Item("dt").Value(), it.Item("tp").Value()));
+        auto cell = [&](int k) -> const QString & { return (at[k] ? it.Item(at[k]) : it.Item(names[k])).Value(); };
+        const QString &dt = cell(4);
+        auto date = dates.constFind(dt);
+        if (date == dates.constEnd())
+            date = dates.insert(dt, displayDate(dt));
+        hits.append(hitWithDate(cell(0), cell(1), cell(2), cell(3), *date, cell(5)));
         if (every > 0 && ++n % every == 0) {
             QCoreApplication::processEvents();
             if (stopRequested && stopRequested())

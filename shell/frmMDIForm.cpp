@@ -70,14 +70,15 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
-// Waits ms (scaled for tests) while the windows keep painting.
+// Waits ms (scaled for tests) while the windows keep painting. A precise timer: a
+// coarse one may end a pause of 2 s up to 100 ms early or late.
 void pause(int ms)
 {
     const int wait = Clock::interval(ms);
     if (wait <= 0)
         return;
     QEventLoop loop;
-    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

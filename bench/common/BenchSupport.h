@@ -124,8 +124,9 @@ struct InTurn {
     double theirsMs = 0;
 };
 
-template <class Ours, class Theirs>
-InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs)
+// The same; tidyOurs runs untimed right after each run of ours (closing what it opened).
+template <class Ours, class Theirs, class Tidy>
+InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs, Tidy &&tidyOurs)
 {
     using Steady = std::chrono::steady_clock;
     InTurn t;
@@ -140,10 +141,18 @@ InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs)
                 runTheirs();
             const double ms = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
             (ours ? t.oursMs : t.theirsMs) += ms;
+            if (ours)
+                tidyOurs();
         }
         oursFirst = !oursFirst;
     }
     return t;
+}
+
+template <class Ours, class Theirs>
+InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs)
+{
+    return timeInTurn(state, runOurs, runTheirs, [] {});
 }
 
 } // namespace bench

@@ -132,21 +132,19 @@ void runShape(benchmark::State &state, int titlesOnly, const QStringList &texts,
     grepSeconds(file, &matchingLines);   // warm the file cache
     db.ExecQuery(s.sql, false);
 
-    double ours = 0, grep = 0;
     int rows = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        auto rs = db.ExecQuery(s.sql, false);
-        const auto t1 = std::chrono::steady_clock::now();
-        rows = rs ? rs->Rows().Count() : -1;
-        benchmark::DoNotOptimize(rows);
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        grep += grepSeconds(file, &matchingLines);
-    }
+    const bench::InTurn t = bench::timeInTurn(
+        state,
+        [&] {
+            auto rs = db.ExecQuery(s.sql, false);
+            rows = rs ? rs->Rows().Count() : -1;
+            benchmark::DoNotOptimize(rows);
+        },
+        [&] { grepSeconds(file, &matchingLines); });
     const double n = static_cast<double>(state.iterations());
-    state.counters["search_ms"] = ours * 1000 / n;
-    state.counters["grep_ms"] = grep * 1000 / n;
-    state.counters["ratio"] = ours / grep;
+    state.counters["search_ms"] = t.oursMs / n;
+    state.counters["grep_ms"] = t.theirsMs / n;
+    state.counters["ratio"] = t.oursMs / t.theirsMs;
     state.counters["rows"] = rows;
     state.counters["grep_lines"] = static_cast<double>(matchingLines);
     state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;

@@ -12,7 +12,6 @@
 #include "bench/common/BenchSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -125,28 +124,31 @@ void runSearch(benchmark::State &state, const QString &word)
     grepSeconds(word, file, &lines);  // warm the file cache
     s->txtSearch->setText(word);
     s->Command1_Click();              // and the database's
-    double click = 0, statement = 0, fill = 0, grep = 0;
+    double statement = 0, fill = 0;
     int rows = 0;
-    for (auto _ : state) {
+    // The list that a search opened is closed outside the timing.
+    auto closeLists = [] {
         for (VForm *f : FormRegistry::byClass(QStringLiteral("frmResult")))
             f->unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        s->txtSearch->setText(word);
-        QElapsedTimer t;
-        t.start();
-        s->Command1_Click();
-        click += t.nsecsElapsed() / 1e6;
-        statement += double(s->lastStatementMs);
-        fill += double(s->lastFillMs);
-        rows = s->lastResult() ? s->lastResult()->model()->rowCount() : 0;
-        grep += grepSeconds(word, file, &lines) * 1000;
-    }
+    };
+    closeLists();
+    const bench::InTurn t = bench::timeInTurn(
+        state,
+        [&] {
+            s->txtSearch->setText(word);
+            s->Command1_Click();
+            statement += double(s->lastStatementMs);
+            fill += double(s->lastFillMs);
+            rows = s->lastResult() ? s->lastResult()->model()->rowCount() : 0;
+        },
+        [&] { grepSeconds(word, file, &lines); }, closeLists);
     const double n = static_cast<double>(state.iterations());
-    state.counters["click_to_list_ms"] = click / n;
+    state.counters["click_to_list_ms"] = t.oursMs / n;
     state.counters["statement_ms"] = statement / n;
     state.counters["fill_ms"] = fill / n;
-    state.counters["grep_ms"] = grep / n;
-    state.counters["ratio"] = click / grep;
+    state.counters["grep_ms"] = t.theirsMs / n;
+    state.counters["ratio"] = t.oursMs / t.theirsMs;
     state.counters["rows"] = rows;
     state.counters["grep_lines"] = static_cast<double>(lines);
 }

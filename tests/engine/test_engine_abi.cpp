@@ -1,9 +1,11 @@
 // The engine library's own entry points, called directly.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <string>
+#include <thread>
 
 #include "engine/qorvel.h"
 
@@ -186,4 +188,75 @@ TEST(EngineAbi, ConfinementRefusesStatementsOutsideTheMainSchema)
     db.exec("INSERT INTO t VALUES(1)");
     ASSERT_EQ(qvl_set_confined(db.h, 0), 0);
     db.exec("PRAGMA cache_size=2000");
+}
+
+TEST(EngineAbi, ATableBuiltInTheBlocksOfTheOneBeforeHoldsOnlyItsOwnCells)
+{
+    Db db;
+    db.exec("CREATE TABLE t(n INTEGER, s TEXT);"
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<5000) "
+            "INSERT INTO t SELECT i, 'текст ' || i FROM k;");
+    // A large table, then smaller ones in what it leaves, then a larger one that outgrows it.
+    const struct {
+        const char *sql;
+        int rows;
+    } steps[] = {
+        {"SELECT n, s FROM t", 5000},
+        {"SELECT n, CASE WHEN n % 2 THEN NULL ELSE s END FROM t WHERE n <= 10", 10},
+        {"SELECT NULL, s FROM t WHERE n <= 3", 3},
+        {"SELECT n, s || s || s || s FROM t", 5000},
+    };
+    for (const auto &step : steps) {
+        std::string err;
+        qvl_safearray *a = db.table(step.sql, &err);
+        ASSERT_NE(a, nullptr) << step.sql;
+        ASSERT_EQ(qvl_SafeArrayGetUBound(a, 1), step.rows) << step.sql;
+        const std::string sql = step.sql;
+        for (int r = 1; r <= step.rows; ++r) {
+            const std::u16string n = textOf(qvl_SafeArrayCell(a, r, 0));
+            const std::u16string s = textOf(qvl_SafeArrayCell(a, r, 1));
+            const std::u16string word = u"текст " + std::u16string(QString::number(r).toStdU16String());
+            if (sql.rfind("SELECT NULL", 0) == 0) {
+                EXPECT_EQ(n, u"<empty>");
+                EXPECT_EQ(s, word);
+            } else if (sql.find("CASE") != std::string::npos) {
+                EXPECT_EQ(s, r % 2 ? u"<empty>" : word) << r;
+            } else if (sql.find("s || s") != std::string::npos) {
+                EXPECT_EQ(s, word + word + word + word) << r;
+            } else {
+                EXPECT_EQ(s, word) << r;
+            }
+        }
+        qvl_SafeArrayDestroy(a);
+    }
+}
+
+TEST(EngineAbi, TablesBuiltOnTwoThreadsAtOnceStayApart)
+{
+    // The search runs its statements on a thread of its own while the windows run theirs;
+    // each table keeps its own blocks, whichever thread gives them back.
+    auto work = [](int seed, bool *ok) {
+        Db db;
+        const std::string make = "CREATE TABLE t(s TEXT); WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k "
+                                 "WHERE i<40) INSERT INTO t SELECT '"
+                                 + std::to_string(seed) + ":' || i FROM k;";
+        db.exec(make.c_str());
+        for (int round = 0; round < 20000 && *ok; ++round) {
+            qvl_safearray *a = db.table("SELECT s FROM t ORDER BY rowid");
+            if (!a || qvl_SafeArrayGetUBound(a, 1) != 40) {
+                *ok = false;
+            } else {
+                for (int r = 1; r <= 40 && *ok; r += 13)
+                    *ok = textOf(qvl_SafeArrayCell(a, r, 0))
+                          == QStringLiteral("%1:%2").arg(seed).arg(r).toStdU16String();
+            }
+            qvl_SafeArrayDestroy(a);
+        }
+    };
+    bool ok1 = true, ok2 = true;
+    std::thread other(work, 2, &ok2);
+    work(1, &ok1);
+    other.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
 }

@@ -86,10 +86,54 @@ TEST(Like, Cases)
         {"?", "\xC2\x98", true},
         {"%_", "", false},
         {"a%_", "ab", true},
+        // After "%" the text is searched for the next letter in either of its cases.
+        {"%Облагане%", "данъчно облагане", true},
+        {"%облагане", "ДАНЪЧНО ОБЛАГАНЕ", true},
+        {"%облагане", "данъчно облагане и", false},
+        {"%A%", "xa", true},
+        {"%a", "xA", true},
+        {"%ё", "Ё", true},
+        {"%об", "оОоб", true},            // the first "о" found is not where the match starts
+        {"%аб%в", "аа б аб в", true},
+        {"%о", "\xC2\xBE", false},        // "¾" ends in the same byte as "о"
+        {"%о", "\xC2\xBEо", true},
+        {"%?", "а\xC2\x98", true},        // the byte without a character folds to "?"
+        // "%" and "_" at the start, in runs and before a letter.
+        {"_%ок", "срок", true},
+        {"%_ок", "ок", false},
+        {"%_ок", "рок", true},
+        {"%%ок", "срок", true},
+        {"%__", "ъ", false},
+        {"%_%", "ъ", true},
+        {"_", "", false},
+        // No escape character: a backslash is a letter like any other.
+        {"\\%", "\\x", true},
+        {"%\\_", "a\\b", true},
+        {"\\_", "ab", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(like(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text)), c.match)
             << c.pattern << " / " << c.text;
+}
+
+TEST(Like, MalformedTextAsItsBytes)
+{
+    // A stray byte is one character of its own; a letter written with more bytes than it
+    // needs is no letter.
+    struct Case {
+        const char *pattern;
+        const char *text;
+        bool match;
+    } cases[] = {
+        {"%а", "\xD0\xD0\xB0", true},
+        {"_а", "\xD0\xD0\xB0", true},
+        {"%а%", "\xE0\x90\xB0", false},
+        {"%a%", "\xC1\xA1", false},
+        {"_", "\xE0\x90\xB0", true},
+        {"%о", "\xBE\xD0\xBE", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qvl_like(c.pattern, -1, c.text, -1) != 0, c.match) << c.pattern;
 }
 
 TEST(Like, AgreesWithThePlainMatcherOnRandomInput)
@@ -104,6 +148,26 @@ TEST(Like, AgreesWithThePlainMatcherOnRandomInput)
             p.push_back(alphabet[rng.bounded(10)]);
         for (int i = 0; i < slen; ++i)
             s.push_back(alphabet[rng.bounded(7)]);
+        const QString qp = QString::fromUcs4(p.data(), static_cast<qsizetype>(p.size()));
+        const QString qs = QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size()));
+        ASSERT_EQ(like(qp, qs), reference(p, 0, s, 0)) << qp.toStdString() << " / " << qs.toStdString();
+    }
+}
+
+TEST(Like, AgreesWithThePlainMatcherOnLettersThatShareBytes)
+{
+    // Letters of both cases, letters whose last byte is the same ("о", "¾"), the byte
+    // without a character and "?", beside wildcards: where a search by bytes could go wrong.
+    const char32_t alphabet[] = {U'о', U'О', U'\u00BE', U'ю', U'?', U'\u0098', U'a', U'A', U'%', U'_', U'%'};
+    QRandomGenerator rng(20270104);
+    for (int round = 0; round < 20000; ++round) {
+        std::u32string p, s;
+        const int plen = static_cast<int>(rng.bounded(7));
+        const int slen = static_cast<int>(rng.bounded(10));
+        for (int i = 0; i < plen; ++i)
+            p.push_back(alphabet[rng.bounded(11)]);
+        for (int i = 0; i < slen; ++i)
+            s.push_back(alphabet[rng.bounded(8)]);
         const QString qp = QString::fromUcs4(p.data(), static_cast<qsizetype>(p.size()));
         const QString qs = QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size()));
         ASSERT_EQ(like(qp, qs), reference(p, 0, s, 0)) << qp.toStdString() << " / " << qs.toStdString();
@@ -131,6 +195,13 @@ TEST(Like, InSqlOnlyLikeIgnoresCase)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dt WHERE tt = 'ясно'")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dt WHERE tt GLOB 'я*'")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM dt WHERE tt LIKE NULL")), QStringLiteral("0"));
+    // A pattern that changes from row to row is read anew for each.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(id) FROM dt WHERE 'ЯСНО' LIKE "
+                                   "CASE id WHEN 2 THEN 'я%' WHEN 3 THEN '%с%' WHEN 1 THEN 'ясн' END")),
+              QStringLiteral("2,3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(id) FROM dt WHERE tt LIKE "
+                                   "CASE id WHEN 1 THEN '%данъц%' ELSE '%Я%' END")),
+              QStringLiteral("1,2,3"));
     EXPECT_EQ(value(QStringLiteral("SELECT upper('ясно')")), QStringLiteral("ясно"));
     EXPECT_EQ(value(QStringLiteral("SELECT lower('ЯСНО')")), QStringLiteral("ЯСНО"));
     // Code-point order: every capital before every small letter.

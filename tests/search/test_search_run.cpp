@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <set>
 
 #include "tests/common/QStringPrint.h"
 #include "library/SearchQuery.h"
+#include "search/SearchRun.h"
 #include "tests/common/TestHome.h"
 #include "core/cDB.h"
 
@@ -476,3 +479,38 @@ TEST_F(DemoSearch, StoredFormIsFoundWithTextsToo)
 }
 
 } // namespace
+
+TEST(SearchRunOnAFile, ReadsTheFileAsItIsNowEvenWhenAnotherTookItsPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KorDb.db"));
+    auto make = [](const QString &file, const char *value) {
+        cDB db;
+        db.OpenDB(file);
+        ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("CREATE TABLE t(s TEXT); INSERT INTO t VALUES('%1');")
+                                        .arg(QString::fromUtf8(value)),
+                                    false));
+    };
+    auto first = [](cDB &db) {
+        const SearchRun::Outcome out = SearchRun::run(db, QStringLiteral("SELECT s FROM t"));
+        EXPECT_EQ(out.status, SearchRun::Status::Done) << out.error.toStdString();
+        return out.rows && out.rows->Rows().Count() == 1 ? out.rows->Rows().Item(1)["s"] : QString();
+    };
+    make(path, "първа");
+    {
+        cDB db;
+        db.OpenDB(path);
+        EXPECT_EQ(first(db), QStringLiteral("първа"));
+        // Changed through another connection.
+        ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("UPDATE t SET s='втора'"), false));
+        EXPECT_EQ(first(db), QStringLiteral("втора"));
+    }
+    // Another file put in its place, as a newer library replaces the old one.
+    const QString other = dir.filePath(QStringLiteral("new.db"));
+    make(other, "трета");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    cDB db;
+    db.OpenDB(path);
+    EXPECT_EQ(first(db), QStringLiteral("трета"));
+}

@@ -7,6 +7,9 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include <ctime>
+#include <thread>
+
 #include "core/ProgramState.h"
 #include "tests/shell/ShellFixture.h"
 #include "shell/SingleInstance.h"
@@ -40,6 +43,23 @@ void breakFile(const QString &path)
 }
 
 } // namespace
+
+TEST(Startup, TheSplashStaysTheWholeTwoSeconds)
+{
+    ShellHome h;
+    Clock::setIntervalScale(1);
+    frmMDIForm m;
+    // A coarse timer moves its wake-up by up to 5 % toward a whole second of the monotonic
+    // clock: started 50 ms after one, a coarse pause of 2 s ends 50 ms early.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long ms = now.tv_nsec / 1000000;
+    std::this_thread::sleep_for(std::chrono::milliseconds((1050 - ms) % 1000));
+    QElapsedTimer t;
+    t.start();
+    m.Initialize();
+    EXPECT_GE(t.elapsed(), 2000);
+}
 
 TEST(Startup, MissingUserDatabaseIsCriticalError7)
 {
