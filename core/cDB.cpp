@@ -75,6 +75,7 @@ void cDB::CloseDB()
     if (EngineLibrary::Bind(api.sqlite_close, "sqlite_close", &err))
         api.sqlite_close(DB_Handle);
     DB_Handle = 0;
+    m_inTransaction = false;   // the engine rolled back what was open
     openConnections().removeAll(this);
 }
 
@@ -238,15 +239,6 @@ std::optional<cDBRow> cDB::GetSingleRow(const QString &SQL, std::optional<cDBRow
     return DefaultValue;
 }
 
-cTransaction &cDB::Transaction()
-{
-    if (!m_transaction) {
-        m_transaction = std::make_unique<cTransaction>();
-        m_transaction->DBObj = this;
-    }
-    return *m_transaction;
-}
-
 bool cDB::ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError)
 {
     if (DB_Handle == 0 || m_readOnly)
@@ -293,39 +285,6 @@ bool cDB::SetConfined(bool on)
         return false;
     }
     return api.qvl_set_confined(DB_Handle, on ? 1 : 0) == 0;
-}
-
-bool cTransaction::Begin()
-{
-    if (m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("BEGIN TRANSACTION;"), true);
-    m_started = true;
-    return ok;
-}
-
-bool cTransaction::Commit()
-{
-    if (!m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("COMMIT TRANSACTION;"), true);
-    m_started = false;
-    if (!ok) {
-        // Keep the COMMIT's own message: SQLite may already have ended the transaction.
-        const QString commitError = DBObj->m_lastError;
-        DBObj->ExecNonQuery(QStringLiteral("ROLLBACK TRANSACTION;"), false);
-        DBObj->m_lastError = commitError;
-    }
-    return ok;
-}
-
-bool cTransaction::Rollback()
-{
-    if (!m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("ROLLBACK TRANSACTION;"), true);
-    m_started = false;
-    return ok;
 }
 
 QString SqlEscape(const QString &text)

@@ -32,21 +32,15 @@ QString cleanName(const QString &name)
     return out;
 }
 
-// Runs work between BEGIN and COMMIT; rolls back when work or the commit fails.
+// Runs work between BEGIN and COMMIT; nothing stays when work or the commit fails.
 template <typename Work>
 bool inTransaction(cDB &db, Work work)
 {
-    cTransaction &t = db.Transaction();
-    if (t.isStarted())
+    if (db.InTransaction())
         return work();   // inside the caller's transaction: it commits or rolls back
-    if (!t.Begin()) {
-        t.Rollback();
+    cTransaction t(db);
+    if (!t.Begin() || !work())
         return false;
-    }
-    if (!work()) {
-        t.Rollback();
-        return false;
-    }
     return t.Commit();
 }
 

@@ -41,8 +41,7 @@ bool Save(cDB &userDb, const QString &type, int32_t id, const QString &text, QSt
     };
     if (userDb.DB_Handle == 0)
         return fail(QStringLiteral("Базата данни на потребителя не е отворена."));
-    cTransaction t;
-    t.DBObj = &userDb;
+    cTransaction t(userDb);
     if (!t.Begin())
         return fail(userDb.LastDBError());
     QString stored = text;
@@ -54,11 +53,8 @@ bool Save(cDB &userDb, const QString &type, int32_t id, const QString &text, QSt
                                      + QStringLiteral(", ") + SqlLiteral(stored) + QStringLiteral(", ")
                                      + SqlLiteral(type) + QStringLiteral(")"),
                                  false);
-    if (!ok) {
-        const QString why = userDb.LastDBError();
-        t.Rollback();
-        return fail(why);
-    }
+    if (!ok)
+        return fail(userDb.LastDBError());   // the guard rolls back
     if (!t.Commit())
         return fail(userDb.LastDBError());
     if (error)
