@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <csignal>
 #include <functional>
+
+#include <unistd.h>
 
 #include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"
@@ -190,6 +193,46 @@ TEST_F(FolderWindowTest, ACaseWithoutKeysFilesEveryOpenDocumentWindow)
     EXPECT_EQ(cell(QStringLiteral("SELECT group_concat(dvi || '/' || tp) FROM dfv WHERE fid=") + id),
               QStringLiteral("1001/1,101/3"));
     EXPECT_EQ(w->ListView1->count(), 2);
+}
+
+TEST_F(FolderWindowTest, ACaseIsWrittenWholeOrNotAtAllEvenWhenTheProgramIsKilled)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    frmLichnaPapka *w = window();
+    auto rs = main->ExecQuery(QStringLiteral("SELECT id FROM dt WHERE tp='3' ORDER BY id LIMIT 20"), false);
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->Rows().Count(), 20);
+    QString keys;
+    for (const cDBRow &r : rs->Rows())
+        keys += QStringLiteral(",D") + r["id"];
+    const QString state = QStringLiteral("SELECT (SELECT group_concat(id || '/' || pid || '/' || nm) FROM fv) || '|' || "
+                                         "IFNULL((SELECT group_concat(fid || '/' || dvi) FROM dfv), '')");
+    // The eleventh document of a case cannot be filed.
+    ASSERT_TRUE(user->ExecNonQuery(QStringLiteral("CREATE TRIGGER eleventh BEFORE INSERT ON dfv "
+                                                  "WHEN (SELECT COUNT(*) FROM dfv WHERE fid=new.fid)=10 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'disk gone'); END;"),
+                                   false));
+    const QString before = cell(state);
+
+    // The program is killed right there, with the folder and ten documents written.
+    EXPECT_EXIT(
+        {
+            QObject::connect(user, &cDB::DBError, [] { ::kill(::getpid(), SIGKILL); });
+            w->AddCase(keys);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(cell(state), before);
+
+    // Not killed: the failure is said, and no folder is shown or kept.
+    messages.clear();
+    w->AddCase(keys);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Промяната в личната папка не може да бъде записана")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(cell(state), before);
+    EXPECT_EQ(w->tvwCategories->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(w->selectedFolderId(), 1);
 }
 
 TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
