@@ -298,3 +298,12 @@ QString SqlLiteral(const QString &text)
 {
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
 }
+
+bool cDB::SetBusyTimeout(int ms)
+{
+    auto &api = EngineLibrary::api();
+    if (DB_Handle == 0 || !EngineLibrary::Bind(api.sqlite_busy_timeout, "sqlite_busy_timeout", nullptr))
+        return false;
+    api.sqlite_busy_timeout(DB_Handle, ms);
+    return true;
+}

@@ -80,6 +80,9 @@ public:
     // a large literal goes to the engine once, without becoming statement text.
     bool ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError);
 
+    // How long a statement waits for another connection's lock before it fails (0: not at all).
+    bool SetBusyTimeout(int ms);
+
     // Confines the connection to plain statements on its main database (see qorvel.h).
     bool SetConfined(bool on);
 

@@ -18,6 +18,7 @@
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "core/DBFailure.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -391,9 +392,15 @@ void frmLichnaPapka::nameTooLong()
             modMsgBox::vbExclamation, QString::fromLatin1(modMsgBox::kAppTitleMarker));
 }
 
+QString frmLichnaPapka::failureReason() const
+{
+    cDB *db = userDb();
+    return db ? QStringLiteral("\r\n") + DBFailure::Explain(*db, QStringLiteral("personal folder")) : QString();
+}
+
 void frmLichnaPapka::writeFailed()
 {
-    message(txt(SettingKey::TXT_FAVORITES_WRITEERR), modMsgBox::vbCritical, QStringLiteral("Грешка"));
+    message(txt(SettingKey::TXT_FAVORITES_WRITEERR) + failureReason(), modMsgBox::vbCritical, QStringLiteral("Грешка"));
 }
 
 void frmLichnaPapka::createFolder()
@@ -411,7 +418,7 @@ void frmLichnaPapka::createFolder()
     const auto id = PersonalFolder(*db).createFolder(parent->data(0, kFolderId).toInt(), name, &outcome);
     if (!id) {
         if (outcome == PersonalFolder::Result::Failed)
-            message(txt(SettingKey::TXT_FAVORITES_DBERR), modMsgBox::vbCritical, QStringLiteral("Error"));
+            message(txt(SettingKey::TXT_FAVORITES_DBERR) + failureReason(), modMsgBox::vbCritical, QStringLiteral("Error"));
         return;
     }
     QTreeWidgetItem *node = addFolderNode(parent, *id, name);
@@ -470,10 +477,9 @@ void frmLichnaPapka::onItemChanged(QTreeWidgetItem *item, int column)
             lbl->setText(txt(SettingKey::TXT_FAVORITES_LBL) + QStringLiteral(" `") + typed + QStringLiteral("`"));
         return;
     }
-    const QString error = db->LastDBError();
     restore();
     if (r == PersonalFolder::Result::Failed)
-        message(error, modMsgBox::vbCritical, QStringLiteral("Грешка"));
+        writeFailed();
 }
 
 void frmLichnaPapka::deleteFolder()

@@ -106,8 +106,11 @@ private:
     QList<FiledDocument> selectedDocuments() const;
     bool isListed(const QString &key) const;
     void nameTooLong();
-    // A change the store could not write (a locked or damaged user database): said, nothing changed.
+    // A change the store could not write (a locked or damaged user database): said with its
+    // reason, nothing changed.
     void writeFailed();
+    // A line break and the Bulgarian reason of the user database's last failure.
+    QString failureReason() const;
     cDB *userDb() const;
     cDB *mainDb() const;
 

@@ -10,6 +10,7 @@
 
 #include "navigation/ListOpener.h"
 #include "tests/navigation/NavigationFixture.h"
+#include "core/DBFailure.h"
 #include "library/PersonalFolder.h"
 #include "tests/common/WhenShown.h"
 #include "navigation/frmDocSelect.h"
@@ -247,9 +248,12 @@ TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
     messages.clear();
     node->setText(0, QStringLiteral("O'Brien"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("UPDATE fv SET nm='O''Brien' WHERE id=2")))
-        << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("rename refused")));
+    // A Bulgarian reason; the statement and the engine's text go to the debug log only.
+    EXPECT_EQ(messages[0].text, QStringLiteral("Промяната в личната папка не може да бъде записана; папките и документите "
+                                               "в нея остават, както бяха.\r\n")
+                                    + DBFailure::Reason(DBFailure::Cause::Other));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("UPDATE")));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("rename refused")));
     EXPECT_EQ(messages[0].title, QStringLiteral("Грешка"));
     EXPECT_EQ(messages[0].flags, modMsgBox::vbCritical);
     EXPECT_EQ(node->text(0), QStringLiteral("Дело"));
@@ -269,7 +273,7 @@ TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
     w->txtFolderName->setText(QStringLiteral("Ново дело"));
     w->createFolder();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Папката не може да бъде създадена."));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Папката не може да бъде създадена.\r\n") + DBFailure::Reason(DBFailure::Cause::Other));
     EXPECT_EQ(messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(messages[0].flags, modMsgBox::vbCritical);
     EXPECT_EQ(w->txtFolderName->text(), QStringLiteral("Ново дело"));
@@ -405,7 +409,8 @@ TEST_F(FolderWindowTest, ALockedDatabaseIsSaidForEveryChangeAndNothingIsLost)
     holder.OpenDB(user->FileName());
     ASSERT_TRUE(holder.ExecNonQuery(QStringLiteral("BEGIN IMMEDIATE;"), false));
     const QString said = QStringLiteral("Промяната в личната папка не може да бъде записана; папките и документите в нея "
-                                        "остават, както бяха.");
+                                        "остават, както бяха.\r\n")
+                         + DBFailure::Reason(DBFailure::Cause::Locked);
     const struct {
         const char *what;
         std::function<void()> act;
