@@ -136,11 +136,9 @@ WriteNotice &writeNotice()
 
 } // namespace
 
-bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+bool clsOptions::writeProperty(const QString &strKey, const QString &strValue)
 {
-    cDB *db = UserDB();
-    if (!db || db->DB_Handle == 0)
-        return false;
+    cDB *db = mvarUserDB.get();
     const QString key = SqlLiteral(strKey);
     const QString count = QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + key;
     const QVariant n = db->GetSingleValue(count, QVariant(), false);
@@ -155,6 +153,38 @@ bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
         : QStringLiteral("UPDATE Settings SET Value=") + SqlLiteral(strValue) + QStringLiteral(" WHERE Key=") + key;
     if (!db->ExecNonQuery(sql, false)) {
         writeFailed(strKey, sql);
+        return false;
+    }
+    return true;
+}
+
+bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0 || !writeProperty(strKey, strValue))
+        return false;
+    writeNotice().told = false;
+    return true;
+}
+
+bool clsOptions::setDBProperties(const QList<QPair<QString, QString>> &values)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0)
+        return false;
+    if (values.isEmpty())
+        return true;
+    cTransaction t(*db);
+    if (!t.Begin()) {
+        writeFailed(values.first().first, QStringLiteral("BEGIN TRANSACTION;"));
+        return false;
+    }
+    for (const auto &[key, value] : values) {
+        if (!writeProperty(key, value))
+            return false;   // the guard rolls back every value written before
+    }
+    if (!t.Commit()) {
+        writeFailed(values.first().first, QStringLiteral("COMMIT TRANSACTION;"));
         return false;
     }
     writeNotice().told = false;

@@ -54,6 +54,8 @@ public:
     // read-only file); a failed statement raises DBError once and tells the notice
     // (ModStaticOptions::SetWriteFailureNotice).
     bool setDBProperty(const QString &strKey, const QString &strValue);
+    // Stores several values in one transaction: all of them, or (false) none.
+    bool setDBProperties(const QList<QPair<QString, QString>> &values);
 
     // Records today as the day of the last opening of a document (one od row per dvi and type).
     void InsertOpenedDocumentInDB(int32_t dvi, const QString &sType);
@@ -68,6 +70,7 @@ signals:
     void DBError(const QString &SQL, const QString &ErrorDesc);
 
 private:
+    bool writeProperty(const QString &strKey, const QString &strValue);
     void writeFailed(const QString &strKey, const QString &SQL);
 
     std::unique_ptr<cDB> mvarDB;
