@@ -307,3 +307,26 @@ bool cDB::SetBusyTimeout(int ms)
     api.sqlite_busy_timeout(DB_Handle, ms);
     return true;
 }
+
+bool cDB::BackupTo(const QString &file)
+{
+    if (DB_Handle == 0)
+        return false;
+    auto &api = EngineLibrary::api();
+    QString error;
+    if (!EngineLibrary::Bind(api.qvl_backup, "qvl_backup", &error)
+        || !EngineLibrary::Bind(api.qvl_SysFreeString, "qvl_SysFreeString", &error)
+        || !EngineLibrary::Bind(api.qvl_SysStringByteLen, "qvl_SysStringByteLen", &error)) {
+        fail(QStringLiteral("BACKUP ") + file, error, false, false);
+        return false;
+    }
+    qvl_bstr err = nullptr;
+    const QByteArray name = file.toUtf8();
+    if (api.qvl_backup(DB_Handle, name.constData(), &err) == 0 && !err)
+        return true;
+    error = fromBstrBytes(err);
+    if (err)
+        api.qvl_SysFreeString(err);
+    fail(QStringLiteral("BACKUP ") + file, error.isEmpty() ? QStringLiteral("unknown error") : error, false, false);
+    return false;
+}

@@ -80,6 +80,9 @@ public:
     // a large literal goes to the engine once, without becoming statement text.
     bool ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError);
 
+    // Copies the whole database into file with the engine's online backup; false (and
+    // LastDBError) on failure, when file may hold a part of the copy.
+    bool BackupTo(const QString &file);
     // How long a statement waits for another connection's lock before it fails (0: not at all).
     bool SetBusyTimeout(int ms);
 
