@@ -17,8 +17,14 @@ cTransaction::~cTransaction()
 bool cTransaction::Begin()
 {
     cDB *db = m_db.data();
-    if (m_started || !db || db->m_inTransaction)
+    if (m_started || !db)
         return false;
+    if (db->m_inTransaction) {
+        // What the engine would say to a second BEGIN, without sending one.
+        db->fail(QStringLiteral("BEGIN TRANSACTION;"), QStringLiteral("cannot start a transaction within a transaction"),
+                 true, true);
+        return false;
+    }
     m_started = db->ExecNonQuery(QStringLiteral("BEGIN TRANSACTION;"), true);
     db->m_inTransaction = m_started;
     return m_started;

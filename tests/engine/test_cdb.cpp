@@ -238,6 +238,7 @@ TEST(cDB, ASecondTransactionOnAConnectionLeavesTheFirstAlone)
     {
         cTransaction second(f.db);
         EXPECT_FALSE(second.Begin());
+        EXPECT_TRUE(f.db.LastDBError().endsWith(QStringLiteral("cannot start a transaction within a transaction")));
         EXPECT_FALSE(second.isStarted());
         EXPECT_FALSE(second.Rollback());
     }
