@@ -71,14 +71,12 @@ void addMissingSettings(const QString &shippedFile, const QString &userFile)
             inserts << QStringLiteral("INSERT INTO Settings(Key, Value) VALUES(%1, %2)").arg(SqlLiteral(r.at(1)), SqlLiteral(r.at(2)));
     if (inserts.isEmpty())
         return;
-    cTransaction &t = to.Transaction();
+    cTransaction t(to);
     if (!t.Begin())
         return;
     for (const QString &sql : inserts)
-        if (!to.ExecNonQuery(sql, false)) {
-            t.Rollback();
-            return;
-        }
+        if (!to.ExecNonQuery(sql, false))
+            return;   // the guard rolls back
     t.Commit();
 }
 

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace Decl {
@@ -129,6 +131,39 @@ QString SearchFileOnPath(const QString &fileName, const QString &searchPath)
     return QString();
 }
 
+QString FileErrorReason(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диска няма достатъчно свободно място.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нямате право да записвате там.");
+    case EROFS:
+        return QStringLiteral("дискът е само за четене.");
+    case EFBIG:
+        return QStringLiteral("файлът е по-голям, отколкото системата позволява.");
+    case EIO:
+        return QStringLiteral("грешка при запис на диска.");
+    case ENAMETOOLONG:
+        return QStringLiteral("името на файла е твърде дълго.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("папката не съществува.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файлът се използва от друга програма.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("отворени са твърде много файлове.");
+    case 0:
+        return QStringLiteral("системата не съобщи причината.");
+    default:
+        return QStringLiteral("системна грешка № ") + QString::number(code) + QLatin1Char('.');
+    }
+}
+
 bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QString p = path;
@@ -145,16 +180,21 @@ bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error)
         return fail(QStringLiteral("На мястото на файла има папка: ") + p);
     if (!fi.absoluteDir().exists())
         return fail(QStringLiteral("Папката не съществува: ") + fi.absolutePath());
+    // The reason comes from the system's error code right after the call that failed: Qt's
+    // own text of a short write is "Unknown error". Unbuffered, a write is the system's write.
     QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Не мога да създам файла ") + p + QStringLiteral(": ") + f.errorString());
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(QStringLiteral("Не мога да създам файла ") + p + QStringLiteral(": ") + FileErrorReason(errno));
+    errno = 0;
     if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
+        const int code = errno;
         f.cancelWriting();
-        return fail(QStringLiteral("Не мога да запиша файла ") + p + QStringLiteral(": ") + why);
+        return fail(QStringLiteral("Не мога да запиша файла ") + p + QStringLiteral(": ") + FileErrorReason(code));
     }
+    errno = 0;
     if (!f.commit())
-        return fail(QStringLiteral("Не мога да запиша файла ") + p + QStringLiteral(": ") + f.errorString());
+        return fail(QStringLiteral("Не мога да запиша файла ") + p + QStringLiteral(": ") + FileErrorReason(errno));
     if (error)
         error->clear();
     return true;

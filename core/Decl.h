@@ -32,6 +32,8 @@ QString SearchFileOnPath(const QString &fileName, const QString &searchPath = QS
 // renamed over the old one, so a failed save leaves the old file as it was. Makes no
 // folders. On failure returns false and, when error is given, a Bulgarian reason.
 bool SaveWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// A Bulgarian reason for a system error code (errno) of a file write.
+QString FileErrorReason(int code);
 // Writes content and CR LF as UTF-8 (an existing file is replaced) through SaveWholeFile.
 bool saveToFile(const QString &path, const QString &content);
 

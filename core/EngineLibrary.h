@@ -17,6 +17,8 @@ struct Api {
     decltype(&::qvl_number_of_rows_from_last_call) qvl_number_of_rows_from_last_call = nullptr;
     decltype(&::qvl_set_confined) qvl_set_confined = nullptr;
     decltype(&::sqlite_interrupt) sqlite_interrupt = nullptr;
+    decltype(&::sqlite_busy_timeout) sqlite_busy_timeout = nullptr;
+    decltype(&::qvl_backup) qvl_backup = nullptr;
     decltype(&::qvl_exec_bound) qvl_exec_bound = nullptr;
     decltype(&::qvl_SysFreeString) qvl_SysFreeString = nullptr;
     decltype(&::qvl_SysStringByteLen) qvl_SysStringByteLen = nullptr;

@@ -75,6 +75,7 @@ void cDB::CloseDB()
     if (EngineLibrary::Bind(api.sqlite_close, "sqlite_close", &err))
         api.sqlite_close(DB_Handle);
     DB_Handle = 0;
+    m_inTransaction = false;   // the engine rolled back what was open
     openConnections().removeAll(this);
 }
 
@@ -238,15 +239,6 @@ std::optional<cDBRow> cDB::GetSingleRow(const QString &SQL, std::optional<cDBRow
     return DefaultValue;
 }
 
-cTransaction &cDB::Transaction()
-{
-    if (!m_transaction) {
-        m_transaction = std::make_unique<cTransaction>();
-        m_transaction->DBObj = this;
-    }
-    return *m_transaction;
-}
-
 bool cDB::ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError)
 {
     if (DB_Handle == 0 || m_readOnly)
@@ -295,39 +287,6 @@ bool cDB::SetConfined(bool on)
     return api.qvl_set_confined(DB_Handle, on ? 1 : 0) == 0;
 }
 
-bool cTransaction::Begin()
-{
-    if (m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("BEGIN TRANSACTION;"), true);
-    m_started = true;
-    return ok;
-}
-
-bool cTransaction::Commit()
-{
-    if (!m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("COMMIT TRANSACTION;"), true);
-    m_started = false;
-    if (!ok) {
-        // Keep the COMMIT's own message: SQLite may already have ended the transaction.
-        const QString commitError = DBObj->m_lastError;
-        DBObj->ExecNonQuery(QStringLiteral("ROLLBACK TRANSACTION;"), false);
-        DBObj->m_lastError = commitError;
-    }
-    return ok;
-}
-
-bool cTransaction::Rollback()
-{
-    if (!m_started || !DBObj)
-        return false;
-    const bool ok = DBObj->ExecNonQuery(QStringLiteral("ROLLBACK TRANSACTION;"), true);
-    m_started = false;
-    return ok;
-}
-
 QString SqlEscape(const QString &text)
 {
     QString out = text;
@@ -338,4 +297,36 @@ QString SqlEscape(const QString &text)
 QString SqlLiteral(const QString &text)
 {
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
+}
+
+bool cDB::SetBusyTimeout(int ms)
+{
+    auto &api = EngineLibrary::api();
+    if (DB_Handle == 0 || !EngineLibrary::Bind(api.sqlite_busy_timeout, "sqlite_busy_timeout", nullptr))
+        return false;
+    api.sqlite_busy_timeout(DB_Handle, ms);
+    return true;
+}
+
+bool cDB::BackupTo(const QString &file)
+{
+    if (DB_Handle == 0)
+        return false;
+    auto &api = EngineLibrary::api();
+    QString error;
+    if (!EngineLibrary::Bind(api.qvl_backup, "qvl_backup", &error)
+        || !EngineLibrary::Bind(api.qvl_SysFreeString, "qvl_SysFreeString", &error)
+        || !EngineLibrary::Bind(api.qvl_SysStringByteLen, "qvl_SysStringByteLen", &error)) {
+        fail(QStringLiteral("BACKUP ") + file, error, false, false);
+        return false;
+    }
+    qvl_bstr err = nullptr;
+    const QByteArray name = file.toUtf8();
+    if (api.qvl_backup(DB_Handle, name.constData(), &err) == 0 && !err)
+        return true;
+    error = fromBstrBytes(err);
+    if (err)
+        api.qvl_SysFreeString(err);
+    fail(QStringLiteral("BACKUP ") + file, error.isEmpty() ? QStringLiteral("unknown error") : error, false, false);
+    return false;
 }

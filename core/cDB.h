@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -18,17 +19,28 @@
 
 class cDB;
 
+// One SQL transaction on a connection, as a scoped guard: Begin starts it, Commit ends
+// it, and a guard that leaves its scope while started rolls back. A connection has at
+// most one transaction at a time: Begin on another guard of the same connection sends
+// nothing and fails, and that guard never ends the first one's transaction.
 class cTransaction {
 public:
-    cDB *DBObj = nullptr;
+    explicit cTransaction(cDB &db);
+    ~cTransaction();
+    cTransaction(const cTransaction &) = delete;
+    cTransaction &operator=(const cTransaction &) = delete;
+
+    // The connection it works on (null once that connection is gone).
+    cDB *DBObj() const { return m_db.data(); }
     bool isStarted() const { return m_started; }
-    // Each returns whether its statement ran; isStarted changes either way,
-    // except that a failed COMMIT is rolled back.
+    // Each returns whether its statement ran. isStarted is true only after a BEGIN that
+    // ran; Commit and Rollback end it either way, and a failed COMMIT is rolled back.
     bool Begin();
     bool Commit();
     bool Rollback();
 
 private:
+    QPointer<cDB> m_db;
     bool m_started = false;
 };
 
@@ -62,10 +74,17 @@ public:
     std::optional<cDBRow> GetSingleRow(const QString &SQL, std::optional<cDBRow> DefaultValue, bool bThrowEventIfError);
     std::unique_ptr<cRecordSet> ExecQuery(const QString &SQL, bool bThrowEventIfError);
     bool ExecNonQuery(const QString &SQL, bool bThrowEventIfError);
-    cTransaction &Transaction();
+    // A transaction of a cTransaction on this connection is open.
+    bool InTransaction() const { return m_inTransaction; }
     // Runs SQL whose numbered parameters "?N" stand for the UTF-8 texts values[N-1]:
     // a large literal goes to the engine once, without becoming statement text.
     bool ExecBound(const QString &SQL, const QList<QByteArray> &values, bool bThrowEventIfError);
+
+    // Copies the whole database into file with the engine's online backup; false (and
+    // LastDBError) on failure, when file may hold a part of the copy.
+    bool BackupTo(const QString &file);
+    // How long a statement waits for another connection's lock before it fails (0: not at all).
+    bool SetBusyTimeout(int ms);
 
     // Confines the connection to plain statements on its main database (see qorvel.h).
     bool SetConfined(bool on);
@@ -82,7 +101,7 @@ private:
     bool m_readOnly = true;
     QString m_fileName;
     QString m_lastError;
-    std::unique_ptr<cTransaction> m_transaction;
+    bool m_inTransaction = false;
 };
 
 // An SQL string literal: the text in apostrophes, its own apostrophes doubled.

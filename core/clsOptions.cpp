@@ -4,11 +4,17 @@
 
 #include "core/DataFolder.h"
 #include "core/Clock.h"
+#include "core/DBFailure.h"
 #include "core/Decl.h"
 #include "core/SettingKeys.h"
 #include "core/cDB.h"
 #include "core/mdCrypting.h"
 #include "core/modFunctions.h"
+
+namespace {
+// A lock that another program holds for a moment is waited for this long before it counts.
+constexpr int kBusyTimeoutMs = 3000;
+} // namespace
 
 clsOptions::clsOptions() = default;
 clsOptions::~clsOptions() = default;
@@ -25,6 +31,7 @@ cDB *clsOptions::DB()
         return mvarDB.get();
     }
     mvarDB->OpenDB(path);
+    mvarDB->SetBusyTimeout(Clock::interval(kBusyTimeoutMs));
     if (mvarDB->DB_Handle == 0)
         m_dbOpenError = (mvarDB->LastErrorWasLock() ? QStringLiteral("Основната база данни е заключена от друга програма: ")
                                                     : QStringLiteral("Основната база данни не може да бъде отворена: "))
@@ -51,6 +58,7 @@ cDB *clsOptions::UserDB()
         return nullptr;
     mvarUserDB = std::make_unique<cDB>();
     mvarUserDB->OpenDB(path);
+    mvarUserDB->SetBusyTimeout(Clock::interval(kBusyTimeoutMs));
     EnsureDefaultSettings();
     // The interface texts as they are now: what a message says while the file cannot be
     // read later (locked by another program) instead of nothing.
@@ -128,17 +136,15 @@ WriteNotice &writeNotice()
 
 } // namespace
 
-bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+bool clsOptions::writeProperty(const QString &strKey, const QString &strValue)
 {
-    cDB *db = UserDB();
-    if (!db || db->DB_Handle == 0)
-        return false;
+    cDB *db = mvarUserDB.get();
     const QString key = SqlLiteral(strKey);
     const QString count = QStringLiteral("SELECT Count(*) FROM Settings WHERE Key=") + key;
     const QVariant n = db->GetSingleValue(count, QVariant(), false);
     if (!n.isValid()) {
         // The table cannot be read: write nothing rather than a stray row.
-        writeFailed(strKey, count, db->LastDBError());
+        writeFailed(strKey, count);
         return false;
     }
     const QString sql = n.toString() == QLatin1String("0")
@@ -146,26 +152,55 @@ bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
               + QLatin1Char(')')
         : QStringLiteral("UPDATE Settings SET Value=") + SqlLiteral(strValue) + QStringLiteral(" WHERE Key=") + key;
     if (!db->ExecNonQuery(sql, false)) {
-        writeFailed(strKey, sql, db->LastDBError());
+        writeFailed(strKey, sql);
+        return false;
+    }
+    return true;
+}
+
+bool clsOptions::setDBProperty(const QString &strKey, const QString &strValue)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0 || !writeProperty(strKey, strValue))
+        return false;
+    writeNotice().told = false;
+    return true;
+}
+
+bool clsOptions::setDBProperties(const QList<QPair<QString, QString>> &values)
+{
+    cDB *db = UserDB();
+    if (!db || db->DB_Handle == 0)
+        return false;
+    if (values.isEmpty())
+        return true;
+    cTransaction t(*db);
+    if (!t.Begin()) {
+        writeFailed(values.first().first, QStringLiteral("BEGIN TRANSACTION;"));
+        return false;
+    }
+    for (const auto &[key, value] : values) {
+        if (!writeProperty(key, value))
+            return false;   // the guard rolls back every value written before
+    }
+    if (!t.Commit()) {
+        writeFailed(values.first().first, QStringLiteral("COMMIT TRANSACTION;"));
         return false;
     }
     writeNotice().told = false;
     return true;
 }
 
-void clsOptions::writeFailed(const QString &strKey, const QString &SQL, const QString &message)
+void clsOptions::writeFailed(const QString &strKey, const QString &SQL)
 {
-    // LastDBError repeats the statement before the engine's message: keep the message.
-    QString why = message;
-    const qsizetype cut = why.lastIndexOf(QStringLiteral("\r\n\r\n"));
-    if (cut >= 0)
-        why = why.mid(cut + 4);
-    emit DBError(SQL, why);
+    cDB *db = mvarUserDB.get();
+    emit DBError(SQL, DBFailure::EngineMessage(*db));
+    const QString reason = DBFailure::Explain(*db, QStringLiteral("setting ") + strKey);
     WriteNotice &w = writeNotice();
     if (w.told || !w.notice)
         return;
     w.told = true;
-    w.notice(strKey, why);
+    w.notice(strKey, reason);
 }
 
 void clsOptions::InsertOpenedDocumentInDB(int32_t dvi, const QString &sType)

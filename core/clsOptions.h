@@ -22,6 +22,9 @@ public:
     clsOptions();
     ~clsOptions() override;
 
+    // Both connections wait up to 3 s (scaled by the clock) for a lock another program
+    // holds before a statement fails.
+
     // The main database, opened at the first call at sDBPath (default: the program
     // folder and "DB/KorDb.db"). A missing file is not created: the cDB then has no
     // connection and DBOpenError() tells why. A failed open is not retried.
@@ -51,6 +54,8 @@ public:
     // read-only file); a failed statement raises DBError once and tells the notice
     // (ModStaticOptions::SetWriteFailureNotice).
     bool setDBProperty(const QString &strKey, const QString &strValue);
+    // Stores several values in one transaction: all of them, or (false) none.
+    bool setDBProperties(const QList<QPair<QString, QString>> &values);
 
     // Records today as the day of the last opening of a document (one od row per dvi and type).
     void InsertOpenedDocumentInDB(int32_t dvi, const QString &sType);
@@ -65,7 +70,8 @@ signals:
     void DBError(const QString &SQL, const QString &ErrorDesc);
 
 private:
-    void writeFailed(const QString &strKey, const QString &SQL, const QString &message);
+    bool writeProperty(const QString &strKey, const QString &strValue);
+    void writeFailed(const QString &strKey, const QString &SQL);
 
     std::unique_ptr<cDB> mvarDB;
     std::unique_ptr<cDB> mvarUserDB;
@@ -81,10 +87,10 @@ clsOptions &GetOptions();
 // For the end of the program and for tests that change the program folder.
 void Release();
 
-// Told of a setting that could not be written (key, the engine's message); the program
+// Told of a setting that could not be written (key, the Bulgarian reason); the program
 // shows the user one message for a run of failures, until a write succeeds again.
 // Kept across Release. Empty: nobody is told.
-using WriteFailureNotice = std::function<void(const QString &key, const QString &message)>;
+using WriteFailureNotice = std::function<void(const QString &key, const QString &reason)>;
 void SetWriteFailureNotice(WriteFailureNotice notice);
 
 } // namespace ModStaticOptions

@@ -485,6 +485,28 @@ int qvl_set_confined(qvl_handle h, int on)
     return sqlite3_set_authorizer(db, on ? confinedAuthorizer : nullptr, nullptr);
 }
 
+int qvl_backup(qvl_handle h, const char *dest, qvl_bstr *errText)
+{
+    sqlite3 *db = lookup(h);
+    if (!db || !dest) {
+        setError(errText, kMisuse);
+        return SQLITE_MISUSE;
+    }
+    sqlite3 *to = nullptr;
+    int rc = sqlite3_open_v2(dest, &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup *b = sqlite3_backup_init(to, "main", db, "main")) {
+            sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+        }
+        rc = sqlite3_errcode(to);
+    }
+    if (rc != SQLITE_OK)
+        setError(errText, rc == SQLITE_CANTOPEN ? std::string("unable to open database: ") + dest : engineMessage(to));
+    sqlite3_close(to);
+    return rc;
+}
+
 void sqlite_busy_handler(qvl_handle h, int (*handler)(void *, const char *, int), void *arg)
 {
     // SQLite 3's handler has no table name argument; the name is passed as "".

@@ -60,6 +60,11 @@ QVL_EXPORT int qvl_like(const char *pattern, int patternLen, const char *text, i
 QVL_EXPORT int qvl_exec_bound(qvl_handle db, const char *sql, int32_t nValues, const char *const *values,
                               const int64_t *lengths, qvl_bstr *errText);
 
+/* Copies the whole database of db into the file dest (made, or replaced page by page)
+ * with SQLite's online backup. Returns 0 on success, else an engine code with the
+ * message in errText. */
+QVL_EXPORT int qvl_backup(qvl_handle db, const char *dest, qvl_bstr *errText);
+
 /* Confines a connection to plain statements on its main database: while on,
  * ATTACH, DETACH, transaction and savepoint statements, PRAGMA, triggers,
  * views and anything that names another schema are refused. Returns 0 on success. */

@@ -33,21 +33,15 @@ QString cleanName(const QString &name)
     return out;
 }
 
-// Runs work between BEGIN and COMMIT; rolls back when work or the commit fails.
+// Runs work between BEGIN and COMMIT; nothing stays when work or the commit fails.
 template <typename Work>
 bool inTransaction(cDB &db, Work work)
 {
-    cTransaction &t = db.Transaction();
-    if (t.isStarted())
+    if (db.InTransaction())
         return work();   // inside the caller's transaction: it commits or rolls back
-    if (!t.Begin()) {
-        t.Rollback();
+    cTransaction t(db);
+    if (!t.Begin() || !work())
         return false;
-    }
-    if (!work()) {
-        t.Rollback();
-        return false;
-    }
     return t.Commit();
 }
 
@@ -204,18 +198,8 @@ std::optional<int32_t> PersonalFolder::createFolder(int32_t parentId, const QStr
     }
     std::optional<int32_t> newId;
     const bool ok = inTransaction(m_db, [&] {
-        const QVariant max = m_db.GetSingleValue(QStringLiteral("SELECT MAX(id) FROM fv"), 0, true);
-        const qlonglong next = max.toString().toLongLong() + 1;
-        if (next > INT32_MAX)
-            return false;
-        QString sql = QStringLiteral("INSERT INTO fv(id, pid, nm) VALUES ($id$, $Pid$, '$NAME$')");
-        sql.replace(QStringLiteral("$id$"), num(next));
-        sql.replace(QStringLiteral("$Pid$"), num(parentId));
-        sql.replace(QStringLiteral("$NAME$"), SqlEscape(nm));
-        if (!m_db.ExecNonQuery(sql, true))
-            return false;
-        newId = int32_t(next);
-        return true;
+        newId = insertFolder(parentId, nm);
+        return newId.has_value();
     });
     if (!ok) {
         result(Result::Failed);
@@ -223,6 +207,21 @@ std::optional<int32_t> PersonalFolder::createFolder(int32_t parentId, const QStr
     }
     result(Result::Done);
     return newId;
+}
+
+std::optional<int32_t> PersonalFolder::insertFolder(int32_t parentId, const QString &name)
+{
+    const QVariant max = m_db.GetSingleValue(QStringLiteral("SELECT MAX(id) FROM fv"), 0, true);
+    const qlonglong next = max.toString().toLongLong() + 1;
+    if (next > INT32_MAX)
+        return std::nullopt;
+    QString sql = QStringLiteral("INSERT INTO fv(id, pid, nm) VALUES ($id$, $Pid$, '$NAME$')");
+    sql.replace(QStringLiteral("$id$"), num(next));
+    sql.replace(QStringLiteral("$Pid$"), num(parentId));
+    sql.replace(QStringLiteral("$NAME$"), SqlEscape(name));
+    if (!m_db.ExecNonQuery(sql, true))
+        return std::nullopt;
+    return int32_t(next);
 }
 
 PersonalFolder::Result PersonalFolder::renameFolder(int32_t id, const QString &name)
@@ -406,22 +405,38 @@ bool PersonalFolder::removeDocuments(int32_t folderId, const QList<FiledDocument
 std::optional<int32_t> PersonalFolder::createCase(const QString &name, const QList<FiledDocument> &docs,
                                                   Result *outcome)
 {
-    Result made = Result::Refused;
-    std::optional<int32_t> id;
-    const int32_t root = firstRoot();
-    if (root != 0)
-        id = createFolder(root, name, &made);
-    if (outcome)
-        *outcome = made;
-    if (!id)
-        return std::nullopt;
-    if (!fileDocuments(*id, docs, false)) {
-        // Nothing half made: the empty case goes again.
-        deleteFolder(*id);
+    auto result = [&](Result r) {
         if (outcome)
-            *outcome = Result::Failed;
+            *outcome = r;
+    };
+    bool readOk = false;
+    const QList<FolderRow> roots = folders(0, &readOk);
+    if (!readOk) {
+        result(Result::Failed);
         return std::nullopt;
     }
+    const QString nm = cleanName(name);
+    if (roots.isEmpty() || !acceptableName(nm)) {
+        result(Result::Refused);
+        return std::nullopt;
+    }
+    // The folder and every filing in one transaction: a case is there whole or not at all.
+    std::optional<int32_t> id;
+    const bool ok = inTransaction(m_db, [&] {
+        id = insertFolder(roots.first().id, nm);
+        if (!id)
+            return false;
+        for (const FiledDocument &d : docs) {
+            if (!fileDocument(*id, d))
+                return false;
+        }
+        return true;
+    });
+    if (!ok) {
+        result(Result::Failed);
+        return std::nullopt;
+    }
+    result(Result::Done);
     return id;
 }
 

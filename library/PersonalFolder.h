@@ -20,7 +20,7 @@
 // - Every write reports its outcome; a failed write leaves both tables as they were.
 //   After Failed, the connection's LastDBError() holds the statement and the engine's
 //   message. Deleting a folder runs in one transaction (documents first, then the
-//   folders, deepest first).
+//   folders, deepest first), and so does a case (its folder and every filing).
 // - Keys from lists ("V12", "D40", and a stored file's "F"/"T" & bf.id from the search
 //   results and the new-documents list) are turned into documents with resolveKey,
 //   which reads the main database; a stored file is filed as its document (type "7").
@@ -98,8 +98,8 @@ public:
     bool removeDocuments(int32_t folderId, const QList<FiledDocument> &docs);
 
     // A case: a new folder under the first root named name, filled with the documents of
-    // keys (resolveKeys), duplicates kept. The new folder's id; nothing when it could not
-    // be made (then nothing is filed).
+    // keys (resolveKeys), duplicates kept, all in one transaction. The new folder's id;
+    // nothing when any part of it could not be written (then nothing of it stays).
     std::optional<int32_t> createCase(const QString &name, const QList<FiledDocument> &docs,
                                       Result *outcome = nullptr);
 
@@ -117,6 +117,8 @@ public:
     static bool acceptableName(const QString &name);
 
 private:
+    // The insert of a new folder (largest id plus one), inside the caller's transaction.
+    std::optional<int32_t> insertFolder(int32_t parentId, const QString &name);
     std::optional<FolderRow> lookup(int32_t id, bool *readOk) const;
     QString matchDocuments(const QList<FiledDocument> &docs) const;
     QList<int32_t> subtreePostOrder(int32_t id) const;

@@ -19,6 +19,7 @@
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "core/DBFailure.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -392,9 +393,15 @@ void frmLichnaPapka::nameTooLong()
             modMsgBox::vbExclamation, QString::fromLatin1(modMsgBox::kAppTitleMarker));
 }
 
+QString frmLichnaPapka::failureReason() const
+{
+    cDB *db = userDb();
+    return db ? QStringLiteral("\r\n") + DBFailure::Explain(*db, QStringLiteral("personal folder")) : QString();
+}
+
 void frmLichnaPapka::writeFailed()
 {
-    message(txt(SettingKey::TXT_FAVORITES_WRITEERR), modMsgBox::vbCritical, QStringLiteral("Грешка"));
+    message(txt(SettingKey::TXT_FAVORITES_WRITEERR) + failureReason(), modMsgBox::vbCritical, QStringLiteral("Грешка"));
 }
 
 void frmLichnaPapka::createFolder()
@@ -412,25 +419,31 @@ void frmLichnaPapka::createFolder()
     const auto id = PersonalFolder(*db).createFolder(parent->data(0, kFolderId).toInt(), name, &outcome);
     if (!id) {
         if (outcome == PersonalFolder::Result::Failed)
-            message(txt(SettingKey::TXT_FAVORITES_DBERR), modMsgBox::vbCritical, QStringLiteral("Error"));
+            message(txt(SettingKey::TXT_FAVORITES_DBERR) + failureReason(), modMsgBox::vbCritical, QStringLiteral("Error"));
         return;
     }
-    m_filling = true;
-    auto *node = new QTreeWidgetItem;
-    node->setText(0, name);
-    node->setData(0, kFolderId, *id);
-    node->setData(0, kFolderName, name);
-    node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    parent->addChild(node);
-    parent->setExpanded(true);
-    m_filling = false;
+    QTreeWidgetItem *node = addFolderNode(parent, *id, name);
     txtFolderName->clear();
     selectAndList(node);
     if (isVisible()) {
         tvwCategories->setFocus();
         tvwCategories->editItem(node, 0);
     }
+}
+
+QTreeWidgetItem *frmLichnaPapka::addFolderNode(QTreeWidgetItem *parent, int32_t id, const QString &name)
+{
+    m_filling = true;
+    auto *node = new QTreeWidgetItem;
+    node->setText(0, name);
+    node->setData(0, kFolderId, id);
+    node->setData(0, kFolderName, name);
+    node->setFlags(node->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    parent->addChild(node);
+    parent->setExpanded(true);
+    m_filling = false;
+    return node;
 }
 
 void frmLichnaPapka::onItemChanged(QTreeWidgetItem *item, int column)
@@ -465,10 +478,9 @@ void frmLichnaPapka::onItemChanged(QTreeWidgetItem *item, int column)
             lbl->setText(txt(SettingKey::TXT_FAVORITES_LBL) + QStringLiteral(" `") + typed + QStringLiteral("`"));
         return;
     }
-    const QString error = db->LastDBError();
     restore();
     if (r == PersonalFolder::Result::Failed)
-        message(error, modMsgBox::vbCritical, QStringLiteral("Грешка"));
+        writeFailed();
 }
 
 void frmLichnaPapka::deleteFolder()
@@ -728,15 +740,19 @@ void frmLichnaPapka::AddCase(const QString &sTags)
     cDB *main = mainDb();
     if (!user || !main)
         return;
-    if (tvwCategories->topLevelItemCount() > 0)
-        selectAndList(tvwCategories->topLevelItem(0));
+    QTreeWidgetItem *root = tvwCategories->topLevelItemCount() > 0 ? tvwCategories->topLevelItem(0) : nullptr;
+    if (root)
+        selectAndList(root);
     const QString defaultName = txt(SettingKey::TXT_FAVORITES_NEWFOLDER);
-    if (txtFolderName->text().isEmpty())
+    if (txtFolderName->text().trimmed().isEmpty())
         txtFolderName->setText(defaultName);
-    createFolder();
-    QTreeWidgetItem *node = tvwCategories->currentItem();
-    if (!node)
+    const QString name = txtFolderName->text();
+    if (!root || name.trimmed().isEmpty())
         return;
+    if (name.size() > PersonalFolder::MaxNameLength) {
+        nameTooLong();
+        return;
+    }
     QList<FiledDocument> docs;
     if (!sTags.isEmpty()) {
         docs = PersonalFolder::resolveKeys(*main, sTags);
@@ -750,12 +766,17 @@ void frmLichnaPapka::AddCase(const QString &sTags)
             docs.append({n, doc->Tag.startsWith(QLatin1Char('V')) ? QStringLiteral("1") : doc->sType});
         }
     }
-    QPointer<frmLichnaPapka> self(this);
-    if (!PersonalFolder(*user).fileDocuments(node->data(0, kFolderId).toInt(), docs, false)) {
-        writeFailed();
-        if (!self)
-            return;
+    // The folder and its documents are one change: written whole, or nothing of it.
+    PersonalFolder::Result outcome = PersonalFolder::Result::Refused;
+    const auto id = PersonalFolder(*user).createCase(name, docs, &outcome);
+    if (!id) {
+        if (outcome == PersonalFolder::Result::Failed)
+            writeFailed();
+        return;
     }
+    QTreeWidgetItem *node = addFolderNode(root, *id, name);
+    txtFolderName->clear();
+    selectAndList(node);
     listedFolderKey.clear();
     listFolder(tvwCategories->currentItem());
 }

@@ -53,6 +53,7 @@ public:
 
     // Makes a case: a new folder under the first root filled with the documents of sTags
     // (keys separated by ","), or with every open document window when sTags is empty.
+    // The folder and its documents are written in one transaction: all of it or nothing.
     void AddCase(const QString &sTags);
     // The number of selected rows of a list (the window's own list when none is given).
     int countSelectedItems(const QAbstractItemView *lV = nullptr) const;
@@ -98,13 +99,18 @@ private:
     void onItemChanged(QTreeWidgetItem *item, int column);
     void onListSelectionChanged();
     void selectAndList(QTreeWidgetItem *node);
+    // A tree node for a folder just made under parent.
+    QTreeWidgetItem *addFolderNode(QTreeWidgetItem *parent, int32_t id, const QString &name);
     int message(const QString &text, int flags, const QString &title);
     bool isRootNode(const QTreeWidgetItem *node) const;
     QList<FiledDocument> selectedDocuments() const;
     bool isListed(const QString &key) const;
     void nameTooLong();
-    // A change the store could not write (a locked or damaged user database): said, nothing changed.
+    // A change the store could not write (a locked or damaged user database): said with its
+    // reason, nothing changed.
     void writeFailed();
+    // A line break and the Bulgarian reason of the user database's last failure.
+    QString failureReason() const;
     cDB *userDb() const;
     cDB *mainDb() const;
 

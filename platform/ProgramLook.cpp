@@ -124,18 +124,17 @@ void InstallBulgarian()
     delete t;
 }
 
-QString SettingNotSavedText(const QString &path)
+QString SettingNotSavedText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Настройката не може да бъде записана в потребителската база данни „%1“. "
-                          "Файлът може да е отворен от друга програма или защитен срещу запис; "
-                          "докато това не се промени, промените в настройките няма да бъдат запазени.")
-        .arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Настройката не може да бъде записана в потребителската база данни „%1“. %2\r\n"
+                          "Докато това не се промени, промените в настройките няма да бъдат запазени.")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 void InstallSettingWriteNotice()
 {
-    ModStaticOptions::SetWriteFailureNotice([](const QString &, const QString &) {
-        modMsgBox::MessageBox(SettingNotSavedText(clsOptions::UserDBPath()),
+    ModStaticOptions::SetWriteFailureNotice([](const QString &, const QString &reason) {
+        modMsgBox::MessageBox(SettingNotSavedText(clsOptions::UserDBPath(), reason),
                               modMsgBox::vbExclamation);
     });
 }

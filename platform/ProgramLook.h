@@ -29,8 +29,8 @@ QTranslator *MissingQtTexts(QObject *parent);
 // Shows the user once, in Bulgarian, that a setting could not be written, until a write
 // succeeds again (installed at start-up on the options object).
 void InstallSettingWriteNotice();
-// The text of that message for the user database at path.
-QString SettingNotSavedText(const QString &path);
+// The text of that message for the user database at path, with the Bulgarian reason.
+QString SettingNotSavedText(const QString &path, const QString &reason);
 
 // The open-file dialog: starts in the folder stored under folderKey when it still
 // exists, else in the user's documents folder; remembers the chosen file's folder there.

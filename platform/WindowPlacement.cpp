@@ -93,10 +93,11 @@ void save(const VForm *form, const PlacementKeys &keys)
     const QWidget *w = form->subWindow() ? static_cast<const QWidget *>(form->subWindow()) : form;
     if (w->isMinimized() || w->isMaximized())
         return;
-    clsOptions &o = ModStaticOptions::GetOptions();
+    // The place is one change: a kill while it is written leaves the old place whole.
+    QList<QPair<QString, QString>> values;
     auto put = [&](const QString &key, int px) {
         if (!key.isEmpty())
-            o.setDBProperty(key, QString::number(Twips::fromPixels(px)));
+            values.append({key, QString::number(Twips::fromPixels(px))});
     };
     put(keys.top, w->y());
     put(keys.left, w->x());
@@ -104,6 +105,7 @@ void save(const VForm *form, const PlacementKeys &keys)
         put(keys.width, form->width());
         put(keys.height, form->height());
     }
+    ModStaticOptions::GetOptions().setDBProperties(values);
 }
 
 } // namespace WindowPlacement

@@ -42,7 +42,7 @@ Stored read(const PlacementKeys &keys, const QRect &area);
 QRect areaFor(const VForm *form);
 // Moves and sizes the window from its stored values (call before showForm).
 void restore(VForm *form, const PlacementKeys &keys);
-// Writes the window's place (and size when its keys are set).
+// Writes the window's place (and size when its keys are set) in one transaction.
 void save(const VForm *form, const PlacementKeys &keys);
 
 } // namespace WindowPlacement

@@ -55,6 +55,8 @@ const char *const kStartupText = "Проблем при стартирането
 // "потребителската" or "основната".
 QString unreadableReason(const QString &path, const cDB *db, const QString &which)
 {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("На мястото на файла на ") + which + QStringLiteral(" база данни има папка: ");
     if (!QFileInfo::exists(path))
         return QStringLiteral("Липсва файлът на ") + which + QStringLiteral(" база данни: ");
     if (QFileInfo(path).size() == 0)

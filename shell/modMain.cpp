@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QTextStream>
 
+#include "core/Clock.h"
 #include "core/DataFolder.h"
 #include "core/Decl.h"
 #include "core/ProgramState.h"
 #include "platform/ProgramLook.h"
+#include "shell/DatabaseCheck.h"
 #include "shell/SingleInstance.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -77,6 +79,11 @@ StartResult Main(SingleInstance *instance)
     }
     if (!data.notice.isEmpty())
         modMsgBox::MessageBox(data.notice, modMsgBox::vbInformation | modMsgBox::vbOKOnly, QStringLiteral("Варникор"));
+
+    // Both databases are checked before anything reads them: a damaged one is restored,
+    // replaced or named with what to do.
+    if (!DatabaseCheck::AtStart(DatabaseCheck::Current(), Clock::today()))
+        return StartResult::Failed;
 
     // The user font, from a user database that can be read; one that cannot is the main
     // window's critical error, and nothing is written to it before.

@@ -463,8 +463,7 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
     if (m_host.status)
         m_host.status(kApply);
 
-    cTransaction tr;
-    tr.DBObj = &m_db;
+    cTransaction tr(m_db);
     if (!tr.Begin()) {
         // Another transaction may be open on the connection: it is not ours to end.
         m_error = m_db.LastDBError();

@@ -1,5 +1,6 @@
 #include "viewer/DocumentNotes.h"
 
+#include "core/DBFailure.h"
 #include "core/cDB.h"
 
 namespace DocumentNotes {
@@ -41,10 +42,10 @@ bool Save(cDB &userDb, const QString &type, int32_t id, const QString &text, QSt
     };
     if (userDb.DB_Handle == 0)
         return fail(QStringLiteral("Базата данни на потребителя не е отворена."));
-    cTransaction t;
-    t.DBObj = &userDb;
+    cTransaction t(userDb);
+    const QString what = QStringLiteral("note of ") + type + QLatin1Char('/') + QString::number(id);
     if (!t.Begin())
-        return fail(userDb.LastDBError());
+        return fail(DBFailure::Explain(userDb, what));
     QString stored = text;
     stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -54,13 +55,10 @@ bool Save(cDB &userDb, const QString &type, int32_t id, const QString &text, QSt
                                      + QStringLiteral(", ") + SqlLiteral(stored) + QStringLiteral(", ")
                                      + SqlLiteral(type) + QStringLiteral(")"),
                                  false);
-    if (!ok) {
-        const QString why = userDb.LastDBError();
-        t.Rollback();
-        return fail(why);
-    }
+    if (!ok)
+        return fail(DBFailure::Explain(userDb, what));   // the guard rolls back
     if (!t.Commit())
-        return fail(userDb.LastDBError());
+        return fail(DBFailure::Explain(userDb, what));
     if (error)
         error->clear();
     return true;

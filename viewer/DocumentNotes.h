@@ -17,7 +17,8 @@ QString Read(cDB &userDb, const QString &type, int32_t id, bool *ok = nullptr);
 
 // Replaces the note of (type, id) by text in one transaction: the old rows go and, unless text
 // is empty, one new row comes. On any failure nothing changes (the old note stays), false is
-// returned and *error says why, in Bulgarian.
+// returned and *error says why, in Bulgarian (the statement and the engine's text go to the
+// debug log).
 bool Save(cDB &userDb, const QString &type, int32_t id, const QString &text, QString *error = nullptr);
 
 } // namespace DocumentNotes

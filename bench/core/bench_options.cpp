@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "core/DatabaseCare.h"
 #include "core/clsOptions.h"
 #include "core/mdCrypting.h"
 
@@ -50,6 +51,39 @@ void BM_DateKeyRoundTrip(benchmark::State &state)
         benchmark::DoNotOptimize(mdCrypting::DecodeDate(mdCrypting::EncodeDate(d)));
 }
 BENCHMARK(BM_DateKeyRoundTrip);
+
+// The checks at start: the quick integrity check of the shipped user database, of the
+// large library (VARNIKOR_LARGE_DB, only read), and the day's good copy of the user database.
+void BM_QuickCheckUserDatabase(benchmark::State &state)
+{
+    Home h;
+    const QString file = h.dir.path() + QStringLiteral("/DB/UserDb.db");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DatabaseCare::QuickCheck(file).state);
+}
+BENCHMARK(BM_QuickCheckUserDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_QuickCheckLargeLibrary(benchmark::State &state)
+{
+    const QString file = qEnvironmentVariable("VARNIKOR_LARGE_DB");
+    if (file.isEmpty()) {
+        state.SkipWithError("VARNIKOR_LARGE_DB is not set: no large library to check");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DatabaseCare::QuickCheck(file).state);
+}
+BENCHMARK(BM_QuickCheckLargeLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GoodCopyOfTheUserDatabase(benchmark::State &state)
+{
+    Home h;
+    const QString file = h.dir.path() + QStringLiteral("/DB/UserDb.db");
+    QDate day(2024, 1, 1);
+    for (auto _ : state)
+        DatabaseCare::KeepGoodCopy(file, day = day.addDays(1), DatabaseCare::GoodCopiesKept);
+}
+BENCHMARK(BM_GoodCopyOfTheUserDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

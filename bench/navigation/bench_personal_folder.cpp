@@ -135,7 +135,8 @@ void BM_TreeOf1000Folders(benchmark::State &state)
     UserDb user;
     PersonalFolder store(user.db);
     store.ensureRoot();
-    user.db.Transaction().Begin();
+    cTransaction batch(user.db);
+    batch.Begin();
     for (int a = 0; a < 10; ++a) {
         const int32_t ia = *store.createFolder(1, QStringLiteral("Клон %1").arg(a));
         for (int b = 0; b < 10; ++b) {
@@ -144,7 +145,7 @@ void BM_TreeOf1000Folders(benchmark::State &state)
                 store.createFolder(ib, QStringLiteral("Дело %1").arg(c));
         }
     }
-    user.db.Transaction().Commit();
+    batch.Commit();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.tree().size());
     state.counters["folders"] = double(store.tree().size());
@@ -159,7 +160,8 @@ void BM_DeleteABranchOf1000Folders(benchmark::State &state)
         UserDb user;
         PersonalFolder store(user.db);
         store.ensureRoot();
-        user.db.Transaction().Begin();
+        cTransaction batch(user.db);
+        batch.Begin();
         const int32_t top = *store.createFolder(1, QStringLiteral("Клон"));
         QList<int32_t> level{top};
         int made = 1;
@@ -173,7 +175,7 @@ void BM_DeleteABranchOf1000Folders(benchmark::State &state)
         for (int32_t f = top; f < top + 1000; ++f)
             for (int d = 0; d < 5; ++d)
                 store.fileDocument(f, {f * 10 + d, QStringLiteral("4")});
-        user.db.Transaction().Commit();
+        batch.Commit();
         state.ResumeTiming();
         if (store.deleteFolder(top) != PersonalFolder::Result::Done) {
             state.SkipWithError(("the delete failed: " + user.db.LastDBError().toStdString()).c_str());

@@ -1,6 +1,8 @@
 // The debug log, the program folder, file search, whole-file saving and the text conversions.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +173,25 @@ TEST(SaveWholeFile, UnwritableFolderKeepsOldFile)
     EXPECT_FALSE(Decl::SaveWholeFile(path, "new"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readAll(path), QByteArray("old"));
+}
+
+TEST(SaveWholeFile, TheReasonOfAFailedWriteIsBulgarian)
+{
+    const struct {
+        int code;
+        const char *part;
+    } cases[] = {
+        {ENOSPC, "няма достатъчно свободно място"},
+        {EDQUOT, "няма достатъчно свободно място"},
+        {EACCES, "нямате право"},
+        {EROFS, "само за четене"},
+        {EFBIG, "по-голям"},
+        {EIO, "грешка при запис"},
+        {12345, "№ 12345"},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Decl::FileErrorReason(c.code).contains(QString::fromUtf8(c.part)))
+            << c.code << ": " << Decl::FileErrorReason(c.code).toStdString();
 }
 
 TEST(SaveToFile, EndsWithCrLfInUtf8)

@@ -6,6 +6,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
 #include "core/Clock.h"
 #include "tests/common/TestHome.h"
 #include "core/cDB.h"
@@ -22,6 +27,7 @@ struct OptionsHome {
     {
         ModStaticOptions::Release();
         Clock::setToday(QDate());
+        Clock::setIntervalScale(1);
     }
     clsOptions &o() { return ModStaticOptions::GetOptions(); }
     int rowsOf(const QString &key)
@@ -160,6 +166,7 @@ TEST(Options, ReadWriteRoundTrip)
 TEST(Options, FailedSettingWriteIsReportedOnce)
 {
     OptionsHome h;
+    Clock::setIntervalScale(0);   // the lock is held throughout: no wait for it
     ASSERT_TRUE(h.o().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("100")));
     QStringList told;
     ModStaticOptions::SetWriteFailureNotice([&told](const QString &key, const QString &) { told << key; });
@@ -191,6 +198,39 @@ TEST(Options, FailedSettingWriteIsReportedOnce)
     EXPECT_EQ(told.size(), 2);
     ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK"), false));
     ModStaticOptions::SetWriteFailureNotice(nullptr);
+}
+
+TEST(Options, BothConnectionsWaitForALockHeldForAMoment)
+{
+    OptionsHome h;
+    ASSERT_NE(h.o().DB()->DB_Handle, 0);
+    ASSERT_TRUE(h.o().UserDBReadable());
+    const struct {
+        QString file;
+        std::function<bool()> use;
+    } cases[] = {
+        {h.home.userDb(), [&] { return h.o().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("7")); }},
+        {h.home.mainDb(),
+         [&] { return h.o().DB()->GetSingleValue(QStringLiteral("SELECT count(*) FROM dv"), QVariant(), false).isValid(); }},
+    };
+    for (const auto &c : cases) {
+        // Another program holds the whole file for a fifth of a second.
+        std::promise<bool> locked;
+        std::thread holder([&] {
+            cDB other;
+            other.OpenDB(c.file);
+            const bool ok = other.ExecNonQuery(QStringLiteral("BEGIN EXCLUSIVE"), false);
+            locked.set_value(ok);
+            if (ok) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                other.ExecNonQuery(QStringLiteral("ROLLBACK"), false);
+            }
+        });
+        const bool holding = locked.get_future().get();
+        EXPECT_TRUE(holding && c.use()) << c.file.toStdString();
+        holder.join();
+    }
+    EXPECT_EQ(h.o().DBProperty(QStringLiteral("OPT_Abr_TOP")), QStringLiteral("7"));
 }
 
 TEST(Options, WriteOverNullOrEmptyValueUpdatesTheRow)
@@ -277,6 +317,7 @@ TEST(Texts, EveryKeyTheCodeReadsIsShipped)
 TEST(Texts, AFileLockedByAnotherProgramStillGivesTheTexts)
 {
     OptionsHome h;
+    Clock::setIntervalScale(0);   // the lock is held throughout: no wait for it
     const QString key = QStringLiteral("TXT_REMARKS_READ_ERROR");
     const QString shipped = Texts::Get(key);
     ASSERT_FALSE(shipped.isEmpty());

@@ -178,15 +178,17 @@ TEST(cDB, TransactionKeepsOneBeginAndReportsWhatRan)
 {
     FixtureDb f(QString::fromUtf8(kFixture));
     ASSERT_TRUE(f.ok);
-    cTransaction &t = f.db.Transaction();
-    EXPECT_EQ(&t, &f.db.Transaction());
+    cTransaction t(f.db);
+    EXPECT_EQ(t.DBObj(), &f.db);
     EXPECT_FALSE(t.Commit());   // not started: nothing is sent
     EXPECT_TRUE(t.Begin());
     EXPECT_FALSE(t.Begin());    // a second BEGIN would fail in the engine; none is sent
     EXPECT_TRUE(t.isStarted());
+    EXPECT_TRUE(f.db.InTransaction());
     EXPECT_TRUE(f.db.ExecNonQuery(QStringLiteral("DELETE FROM dt WHERE id=12"), false));
     EXPECT_TRUE(t.Rollback());
     EXPECT_FALSE(t.isStarted());
+    EXPECT_FALSE(f.db.InTransaction());
     EXPECT_EQ(f.db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt"), QString(), false).toString(), QStringLiteral("3"));
 
     // A COMMIT that fails (the transaction is gone under it) is reported.
@@ -195,6 +197,60 @@ TEST(cDB, TransactionKeepsOneBeginAndReportsWhatRan)
     EXPECT_FALSE(t.Commit());
     EXPECT_FALSE(t.isStarted());
     EXPECT_TRUE(f.db.LastDBError().startsWith(QStringLiteral("COMMIT TRANSACTION;")));
+}
+
+TEST(cDB, TransactionLeftWithoutCommitRollsBack)
+{
+    FixtureDb f(QString::fromUtf8(kFixture));
+    ASSERT_TRUE(f.ok);
+    auto count = [&] {
+        return f.db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt"), QString(), false).toString();
+    };
+    // An early return between BEGIN and COMMIT: the work goes, the failure's message stays.
+    auto work = [&](bool finish) {
+        cTransaction t(f.db);
+        if (!t.Begin() || !f.db.ExecNonQuery(QStringLiteral("DELETE FROM dt WHERE id=12"), false))
+            return false;
+        if (!finish) {
+            f.db.ExecNonQuery(QStringLiteral("DELETE FROM nosuch"), false);
+            return false;
+        }
+        return t.Commit();
+    };
+    EXPECT_FALSE(work(false));
+    EXPECT_FALSE(f.db.InTransaction());
+    EXPECT_EQ(count(), QStringLiteral("3"));
+    EXPECT_TRUE(f.db.LastDBError().endsWith(QStringLiteral("no such table: nosuch"))) << f.db.LastDBError().toStdString();
+    // The connection is outside any transaction: a later BEGIN runs, and a commit keeps.
+    EXPECT_TRUE(work(true));
+    f.db.CloseDB();
+    f.db.OpenDB(f.path());
+    EXPECT_EQ(count(), QStringLiteral("2"));
+}
+
+TEST(cDB, ASecondTransactionOnAConnectionLeavesTheFirstAlone)
+{
+    FixtureDb f(QString::fromUtf8(kFixture));
+    ASSERT_TRUE(f.ok);
+    cTransaction first(f.db);
+    ASSERT_TRUE(first.Begin());
+    ASSERT_TRUE(f.db.ExecNonQuery(QStringLiteral("DELETE FROM dt WHERE id=12"), false));
+    {
+        cTransaction second(f.db);
+        EXPECT_FALSE(second.Begin());
+        EXPECT_TRUE(f.db.LastDBError().endsWith(QStringLiteral("cannot start a transaction within a transaction")));
+        EXPECT_FALSE(second.isStarted());
+        EXPECT_FALSE(second.Rollback());
+    }
+    // The first is still open with its change, and ends as it chooses.
+    EXPECT_TRUE(f.db.InTransaction());
+    EXPECT_EQ(f.db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt WHERE id=12"), QString(), false).toString(),
+              QStringLiteral("0"));
+    EXPECT_TRUE(first.Commit());
+    f.db.CloseDB();
+    f.db.OpenDB(f.path());
+    EXPECT_EQ(f.db.GetSingleValue(QStringLiteral("SELECT count(*) FROM dt WHERE id=12"), QString(), false).toString(),
+              QStringLiteral("0"));
 }
 
 TEST(cDB, LiteralsDoubleApostrophes)

@@ -180,7 +180,7 @@ TEST(PersonalFolderStore, AFailureInTheMiddleOfADeleteLeavesEverything)
     EXPECT_TRUE(user.db.LastDBError().endsWith(QStringLiteral("kept"))) << user.db.LastDBError().toStdString();
     EXPECT_EQ(fvTable(user.db), folders);
     EXPECT_EQ(dfvTable(user.db), filed);
-    EXPECT_FALSE(user.db.Transaction().isStarted());
+    EXPECT_FALSE(user.db.InTransaction());
     // The store works on afterwards.
     ASSERT_EQ(store.deleteFolder(4), PersonalFolder::Result::Done);
     EXPECT_EQ(cell(user.db, QStringLiteral("SELECT COUNT(*) FROM fv WHERE id=4")), QStringLiteral("0"));
@@ -207,7 +207,7 @@ TEST(PersonalFolderStore, ALockedDatabaseChangesNothing)
         EXPECT_FALSE(store.fileDocuments(2, {{7, QStringLiteral("4")}}));
         EXPECT_FALSE(store.removeDocuments(6, {{12, QStringLiteral("1")}}));
         EXPECT_TRUE(user.db.LastDBError().contains(QStringLiteral("locked"))) << user.db.LastDBError().toStdString();
-        EXPECT_FALSE(user.db.Transaction().isStarted());
+        EXPECT_FALSE(user.db.InTransaction());
 
         ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK;"), false));
         other.CloseDB();

@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <csignal>
 #include <functional>
 
+#include <unistd.h>
+
 #include "tests/navigation/NavigationFixture.h"
+#include "core/DBFailure.h"
 #include "library/PersonalFolder.h"
 #include "tests/common/WhenShown.h"
 #include "navigation/frmDocSelect.h"
@@ -190,6 +194,46 @@ TEST_F(FolderWindowTest, ACaseWithoutKeysFilesEveryOpenDocumentWindow)
     EXPECT_EQ(w->ListView1->count(), 2);
 }
 
+TEST_F(FolderWindowTest, ACaseIsWrittenWholeOrNotAtAllEvenWhenTheProgramIsKilled)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    frmLichnaPapka *w = window();
+    auto rs = main->ExecQuery(QStringLiteral("SELECT id FROM dt WHERE tp='3' ORDER BY id LIMIT 20"), false);
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->Rows().Count(), 20);
+    QString keys;
+    for (const cDBRow &r : rs->Rows())
+        keys += QStringLiteral(",D") + r["id"];
+    const QString state = QStringLiteral("SELECT (SELECT group_concat(id || '/' || pid || '/' || nm) FROM fv) || '|' || "
+                                         "IFNULL((SELECT group_concat(fid || '/' || dvi) FROM dfv), '')");
+    // The eleventh document of a case cannot be filed.
+    ASSERT_TRUE(user->ExecNonQuery(QStringLiteral("CREATE TRIGGER eleventh BEFORE INSERT ON dfv "
+                                                  "WHEN (SELECT COUNT(*) FROM dfv WHERE fid=new.fid)=10 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'disk gone'); END;"),
+                                   false));
+    const QString before = cell(state);
+
+    // The program is killed right there, with the folder and ten documents written.
+    EXPECT_EXIT(
+        {
+            QObject::connect(user, &cDB::DBError, [] { ::kill(::getpid(), SIGKILL); });
+            w->AddCase(keys);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(cell(state), before);
+
+    // Not killed: the failure is said, and no folder is shown or kept.
+    messages.clear();
+    w->AddCase(keys);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Промяната в личната папка не може да бъде записана")))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(cell(state), before);
+    EXPECT_EQ(w->tvwCategories->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(w->selectedFolderId(), 1);
+}
+
 TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
 {
     folderWithDocuments(1);
@@ -202,9 +246,12 @@ TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
     messages.clear();
     node->setText(0, QStringLiteral("O'Brien"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("UPDATE fv SET nm='O''Brien' WHERE id=2")))
-        << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral("rename refused")));
+    // A Bulgarian reason; the statement and the engine's text go to the debug log only.
+    EXPECT_EQ(messages[0].text, QStringLiteral("Промяната в личната папка не може да бъде записана; папките и документите "
+                                               "в нея остават, както бяха.\r\n")
+                                    + DBFailure::Reason(DBFailure::Cause::Other));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("UPDATE")));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("rename refused")));
     EXPECT_EQ(messages[0].title, QStringLiteral("Грешка"));
     EXPECT_EQ(messages[0].flags, modMsgBox::vbCritical);
     EXPECT_EQ(node->text(0), QStringLiteral("Дело"));
@@ -224,7 +271,7 @@ TEST_F(FolderWindowTest, RenameAndCreateFailuresAreShownAndNothingIsClaimed)
     w->txtFolderName->setText(QStringLiteral("Ново дело"));
     w->createFolder();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Папката не може да бъде създадена."));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Папката не може да бъде създадена.\r\n") + DBFailure::Reason(DBFailure::Cause::Other));
     EXPECT_EQ(messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(messages[0].flags, modMsgBox::vbCritical);
     EXPECT_EQ(w->txtFolderName->text(), QStringLiteral("Ново дело"));
@@ -360,7 +407,8 @@ TEST_F(FolderWindowTest, ALockedDatabaseIsSaidForEveryChangeAndNothingIsLost)
     holder.OpenDB(user->FileName());
     ASSERT_TRUE(holder.ExecNonQuery(QStringLiteral("BEGIN IMMEDIATE;"), false));
     const QString said = QStringLiteral("Промяната в личната папка не може да бъде записана; папките и документите в нея "
-                                        "остават, както бяха.");
+                                        "остават, както бяха.\r\n")
+                         + DBFailure::Reason(DBFailure::Cause::Locked);
     const struct {
         const char *what;
         std::function<void()> act;

@@ -16,6 +16,8 @@
 #include "core/SettingKeys.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/WhenShown.h"
+#include "core/Clock.h"
+#include "core/DBFailure.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"
 #include "platform/modMsgBox.h"
@@ -79,6 +81,7 @@ TEST(ProgramLook, PrepareLocaleSetsTheTimeLocaleUnlessLcAllIsSet)
 TEST(ProgramLook, SettingThatCannotBeWrittenIsToldOnceInBulgarian)
 {
     TestHome home;
+    Clock::setIntervalScale(0);   // the lock is held throughout: no wait for it
     QStringList shown;
     modMsgBox::setInterceptor([&shown](const QString &text, int flags, const QString &) {
         EXPECT_EQ(flags, modMsgBox::vbExclamation);
@@ -96,11 +99,13 @@ TEST(ProgramLook, SettingThatCannotBeWrittenIsToldOnceInBulgarian)
     EXPECT_FALSE(o.setDBProperty(QString::fromLatin1(SettingKey::OPT_Abr_LEFT), QStringLiteral("3")));
     ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK"), false));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], ProgramLook::SettingNotSavedText(clsOptions::UserDBPath()));
+    EXPECT_EQ(shown[0], ProgramLook::SettingNotSavedText(clsOptions::UserDBPath(),
+                                                         DBFailure::Reason(DBFailure::Cause::Locked)));
     EXPECT_TRUE(shown[0].contains(QStringLiteral("UserDb.db")));
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Настройката не може да бъде записана")));
     ModStaticOptions::SetWriteFailureNotice(nullptr);
     modMsgBox::setInterceptor(nullptr);
+    Clock::setIntervalScale(1);
 }
 
 TEST(ProgramLook, OpenFileDialogStartsInTheLastFolderElseInTheDocuments)

@@ -1,8 +1,15 @@
 // A window's stored place and size, read against the area it lives in.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <unistd.h>
+
+#include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
+#include "platform/VForm.h"
 #include "platform/WindowPlacement.h"
+#include "core/cDB.h"
 #include "core/clsOptions.h"
 
 namespace {
@@ -55,4 +62,44 @@ TEST(WindowPlacement, TopNearTheMainWindowsBottomComesBack)
     EXPECT_EQ(WindowPlacement::topAboveBottom(3500, 500), 3500);
     EXPECT_EQ(WindowPlacement::topAboveBottom(3501, 500), 120);
     EXPECT_EQ(WindowPlacement::topAboveBottom(-300, 500), -300);
+}
+
+TEST(WindowPlacement, APlaceIsWrittenWholeEvenWhenTheProgramIsKilledMidway)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestHome home;
+    store("150", "300", "6000", "4500");
+    clsOptions &o = ModStaticOptions::GetOptions();
+    auto stored = [&] {
+        return QStringList{o.DBProperty(kKeys.top), o.DBProperty(kKeys.left), o.DBProperty(kKeys.width),
+                           o.DBProperty(kKeys.height)}
+            .join(QLatin1Char('/'));
+    };
+    const QString before = stored();
+    // The third of the four values cannot be written.
+    ASSERT_TRUE(o.UserDB()->ExecNonQuery(QStringLiteral("CREATE TRIGGER stuck BEFORE UPDATE ON Settings "
+                                                        "WHEN old.Key='OPT_Test_WIDTH' "
+                                                        "BEGIN SELECT RAISE(ABORT, 'disk gone'); END;"),
+                                         false));
+    VForm form(QStringLiteral("frmTest"), VForm::Floating);
+    form.move(40, 20);
+    form.resize(500, 350);
+
+    // The program is killed right there, after the top and the left were written.
+    EXPECT_EXIT(
+        {
+            QObject::connect(&o, &clsOptions::DBError, [] { ::kill(::getpid(), SIGKILL); });
+            WindowPlacement::save(&form, kKeys);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(stored(), before);
+    // Not killed: the failure leaves the old place whole too.
+    WindowPlacement::save(&form, kKeys);
+    EXPECT_EQ(stored(), before);
+
+    // Once the values can be written, all four are.
+    ASSERT_TRUE(o.UserDB()->ExecNonQuery(QStringLiteral("DROP TRIGGER stuck"), false));
+    WindowPlacement::save(&form, kKeys);
+    EXPECT_EQ(stored(), QStringLiteral("300/600/7500/5250"));
 }

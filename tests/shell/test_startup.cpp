@@ -143,6 +143,51 @@ TEST(Startup, UnreadableDatabasesStopCleanly)
     }
 }
 
+TEST(Startup, DamageInsideTheUserDatabaseIsFoundAndItsLastGoodCopyOffered)
+{
+    ShellHome h;
+    frmMDIForm::setInfoWindowFactory([] { return new InfoStub(); });
+    auto startAgain = [&] {
+        modMain::Shutdown();
+        ModStaticOptions::Release();
+        ProgramState::instance().reset();
+        h.messages.clear();
+        return modMain::Main(nullptr);
+    };
+    // A clean start keeps the day's copy of the user database.
+    Clock::setToday(QDate(2024, 3, 1));
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    ModStaticOptions::GetOptions().setDBProperty(QStringLiteral("OPT_Abr_TOP"), QStringLiteral("999"));
+    modMain::Shutdown();
+
+    // The next day 4 KiB of random bytes sit in the middle of the file.
+    {
+        QFile f(h.home.userDb());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 2));
+        QByteArray junk(4096, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919 + 13) % 251);
+        f.write(junk);
+    }
+    Clock::setToday(QDate(2024, 3, 2));
+    h.answer = modMsgBox::vbNo;
+    EXPECT_EQ(startAgain(), modMain::StartResult::Failed);
+    ASSERT_EQ(h.messages.size(), 2);
+    EXPECT_TRUE(h.messages[0].text.contains(QStringLiteral("повредена"))) << h.messages[0].text.toStdString();
+    EXPECT_TRUE(h.messages[0].text.contains(QStringLiteral("01.03.2024"))) << h.messages[0].text.toStdString();
+    EXPECT_EQ(h.messages[1].title, QStringLiteral("Критична грешка 7"));
+    EXPECT_EQ(modMain::mainWindow(), nullptr);
+
+    h.answer = modMsgBox::vbYes;
+    EXPECT_EQ(startAgain(), modMain::StartResult::Started);
+    // The copy was made before the change of that day.
+    EXPECT_NE(ModStaticOptions::GetOptions().DBProperty(QStringLiteral("OPT_Abr_TOP")), QStringLiteral("999"));
+
+    EXPECT_TRUE(QFileInfo::exists(h.home.userDb() + QStringLiteral(".20240302.damaged")));
+    frmMDIForm::setInfoWindowFactory(nullptr);
+}
+
 TEST(Startup, MainWindowOnTheDemoLibrary)
 {
     ShellHome h;

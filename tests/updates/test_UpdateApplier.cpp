@@ -270,8 +270,9 @@ TEST_P(BrokenStreams, LeaveTheBaseAsItWas)
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(QDir(QDir::currentPath()).entryList(QDir::Files), filesBefore);
     // The connection is usable and outside any transaction afterwards.
-    EXPECT_TRUE(fx.db.Transaction().Begin());
-    EXPECT_TRUE(fx.db.Transaction().Rollback());
+    cTransaction after(fx.db);
+    EXPECT_TRUE(after.Begin());
+    EXPECT_TRUE(after.Rollback());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenStreams, ::testing::ValuesIn(kBrokenStreams),
@@ -369,12 +370,13 @@ TEST_F(ApplierTest, MissingFileTouchesNothing)
 
 TEST_F(ApplierTest, OpenTransactionOfAnotherIsLeftAlone)
 {
-    ASSERT_TRUE(fx.db.Transaction().Begin());
+    cTransaction other(fx.db);
+    ASSERT_TRUE(other.Begin());
     ASSERT_TRUE(fx.db.ExecNonQuery(QStringLiteral("DELETE FROM dt WHERE id=4"), false));
     EXPECT_FALSE(apply(stream().bytes()));
     // The other transaction is still open and still holds its change.
     EXPECT_EQ(dump(QStringLiteral("SELECT count(*) FROM dt WHERE id=4")), QStringLiteral("0"));
-    EXPECT_TRUE(fx.db.Transaction().Rollback());
+    EXPECT_TRUE(other.Rollback());
     EXPECT_EQ(dump(QStringLiteral("SELECT count(*) FROM dt WHERE id=4")), QStringLiteral("1"));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,7 +13,9 @@
 #include "viewer/DocumentNotes.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
+#include "core/DBFailure.h"
 #include "core/cDB.h"
+#include "tests/common/FilePermissions.h"
 #include "viewer/frmDocument.h"
 #include "viewer/frmRemarks.h"
 #include "platform/modMsgBox.h"
@@ -67,7 +70,7 @@ TEST(DocumentNotesTest, FailedSaveKeepsTheOldNote)
     ASSERT_TRUE(db.ExecNonQuery(QString::fromLatin1(kFailingInsert), false));
     QString error;
     EXPECT_FALSE(DocumentNotes::Save(db, QStringLiteral("1"), 7, QStringLiteral("нова"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("full"))) << error.toStdString();
+    EXPECT_EQ(error, DBFailure::Reason(DBFailure::Cause::Full));
     // The delete before the insert was rolled back.
     EXPECT_EQ(DocumentNotes::Read(db, QStringLiteral("1"), 7), QStringLiteral("стара"));
     EXPECT_EQ(rows(db), 1);
@@ -83,6 +86,81 @@ TEST(DocumentNotesTest, FailedSaveKeepsTheOldNote)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(DocumentNotes::Save(db, QStringLiteral("1"), 7, QStringLiteral("x"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// What the debug log receives while a test runs.
+class DebugLines {
+public:
+    DebugLines()
+    {
+        s_lines = &lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            s_lines->append(text);
+        });
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(DocumentNotesTest, AFailedSaveSaysWhyInBulgarianAndLogsTheStatement)
+{
+    enum Fault { Locked, ReadOnly, Full };
+    const struct {
+        const char *what;
+        Fault fault;
+        DBFailure::Cause cause;
+    } cases[] = {
+        {"locked by another program", Locked, DBFailure::Cause::Locked},
+        {"read-only file", ReadOnly, DBFailure::Cause::ReadOnly},
+        {"full disk", Full, DBFailure::Cause::Full},
+    };
+    for (const auto &c : cases) {
+        FixtureDb user(QString(), QStringLiteral("user"));
+        ASSERT_TRUE(user.ok);
+        cDB &db = user.db;
+        ASSERT_TRUE(DocumentNotes::Save(db, QStringLiteral("1"), 5, QStringLiteral("стара")));
+        QString note = QStringLiteral("нова");
+        cDB other;
+        std::unique_ptr<PermissionBitsHold> bits;
+        switch (c.fault) {
+        case Locked:
+            other.OpenDB(user.path());
+            ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("BEGIN EXCLUSIVE"), false));
+            break;
+        case ReadOnly:
+            db.CloseDB();
+            ASSERT_TRUE(QFile::setPermissions(user.path(), QFileDevice::ReadOwner));
+            bits = std::make_unique<PermissionBitsHold>();
+            ASSERT_TRUE(bits->holds());
+            db.OpenDB(user.path());
+            break;
+        case Full:
+            // The file may not grow by a page (the engine keeps the size it has).
+            ASSERT_TRUE(db.ExecNonQuery(QStringLiteral("PRAGMA max_page_count=1"), false));
+            note = QString(100000, QLatin1Char('x'));
+            break;
+        }
+        QString error;
+        DebugLines log;
+        EXPECT_FALSE(DocumentNotes::Save(db, QStringLiteral("1"), 5, note, &error)) << c.what;
+        EXPECT_EQ(error, DBFailure::Reason(c.cause)) << c.what << ": " << error.toStdString();
+        // The statement and the engine's own words are only in the log.
+        EXPECT_TRUE(log.lines.join(QLatin1Char('\n')).contains(QStringLiteral(" dn "))) << c.what;
+        if (c.fault == Locked) {
+            EXPECT_TRUE(log.lines.join('\n').contains(QStringLiteral("database is locked"))) << c.what;
+            ASSERT_TRUE(other.ExecNonQuery(QStringLiteral("ROLLBACK"), false));
+        }
+        bits.reset();
+        EXPECT_TRUE(DocumentNotes::Read(db, QStringLiteral("1"), 5) == QStringLiteral("стара")) << c.what;
+    }
 }
 
 // The notes window over a document window of the demo library.
@@ -226,7 +304,7 @@ TEST_F(NotesWindowTest, FailedSaveIsShownAndKeepsTheOldNote)
     flushDeletes();
     ASSERT_FALSE(w.isNull());
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.first().startsWith(text("TXT_REMARKS_SAVE_ERROR")));
+    EXPECT_EQ(asked.first(), text("TXT_REMARKS_SAVE_ERROR") + QStringLiteral("\r\n") + DBFailure::Reason(DBFailure::Cause::Full));
     EXPECT_EQ(w->txt->toPlainText(), QStringLiteral("нова"));
     EXPECT_EQ(stored(), QStringLiteral("стара"));
     EXPECT_TRUE(doc->Frame2->isVisibleTo(doc));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -287,6 +288,9 @@ TEST_F(SaveAsTest, AFullDiskIsShownAndLeavesTheOldFile)
     std::signal(SIGXFSZ, oldSignal);
     ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(asked.at(1).contains(Texts::Get(QStringLiteral("TXT_SAVEAS_ERROR")))) << asked.at(1).toStdString();
+    // The reason in Bulgarian, from the system's error code.
+    EXPECT_TRUE(asked.at(1).endsWith(Decl::FileErrorReason(EFBIG))) << asked.at(1).toStdString();
+    EXPECT_FALSE(asked.at(1).contains(QStringLiteral("Unknown error"))) << asked.at(1).toStdString();
     EXPECT_EQ(offered.size(), 2); // the dialog came back, here cancelled
     EXPECT_EQ(readAll(path), QByteArray("стар"));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.doc")});
