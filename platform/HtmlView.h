@@ -55,6 +55,7 @@ class HtmlView;
 class HtmlDocument;
 class QDialog;
 class QPrinter;
+struct PreparedMarkup;
 
 // A named anchor of the page (getElementsByName). A null element (isNull) does nothing.
 class HtmlElement {
@@ -210,19 +211,6 @@ public:
     static bool isAllowedPageFile(const QString &path);
     static bool isAllowedResourceFile(const QString &path);
 
-    // Markup preparation for the import, open for tests and the benchmark.
-    struct Prepared {
-        QString html;               // markup for the import: anchors replaced by markers
-        QStringList anchorNames;    // one per marker, in page order
-        QString styleSheet;         // the page's style sheets, for fragments appended later
-        char16_t marker = 0xE000;   // a private-use character the markup holds nowhere
-    };
-    // baseDir: the page's folder, against which linked style sheets resolve.
-    static Prepared prepareMarkup(const QString &markup, const QString &baseDir = QString());
-    // Cuts a page into what comes before the body's content (head and the <body ...> tag),
-    // the body's content and the rest ("</body></html>"); a page without a body tag is all body.
-    static void splitPage(const QString &page, QString *prefix, QString *body, QString *suffix);
-
 signals:
     void BeforeNavigate2(const QString &URL, bool &Cancel);
     void DocumentComplete(const QString &URL);
@@ -259,7 +247,8 @@ private:
     void invalidateText();
     bool allowSelectStart();
     QString baseDir() const;
-    void setDocumentFrom(const Prepared &p);
+    PreparedMarkup prepareMarkup(const QString &markup) const; // against the page's folder
+    void setDocumentFrom(const PreparedMarkup &p);
 
     HtmlDocument *m_document = nullptr;
     QString m_url;         // as given to BeforeNavigate2
