@@ -656,9 +656,14 @@ void HtmlView::setDocumentFrom(const PreparedMarkup &p)
     takeOutAnchorMarkers(doc, 0, p.anchorNames, p.marker);
     doc->setMetaInformation(QTextDocument::DocumentTitle, m_title);
 
-    // The old document is a child of this view: setDocument deletes it.
-    disconnect(document(), nullptr, this, nullptr);
+    // setDocument deletes only the document the text control made itself; the ones made
+    // here are children of this view and go once the new one is in.
+    QTextDocument *old = document();
+    const bool oldIsOurs = old && old->parent() == this;
+    disconnect(old, nullptr, this, nullptr);
     setDocument(doc);
+    if (oldIsOurs)
+        delete old;
     connect(doc, &QTextDocument::contentsChanged, this, &HtmlView::invalidateText);
     invalidateText();
 }

@@ -456,6 +456,20 @@ TEST_F(HtmlViewTest, AppendAddsAtTheEndWithoutReload)
     EXPECT_GE(c.charFormat().fontWeight(), QFont::Bold);
 }
 
+TEST_F(HtmlViewTest, RebuildsLeaveOnlyTheShownDocumentAlive)
+{
+    // Loads, rewrites and generated pages each build a new document; the one before goes.
+    for (int i = 0; i < 3; ++i) {
+        view.Navigate2(page(QStringLiteral("page.htm")));
+        view.Document()->setBodyInnerHTML(QStringLiteral("<p>Текст %1</p>").arg(i));
+        view.showHtml(QStringLiteral("<html><body><p>Страница %1</p></body></html>").arg(i));
+    }
+    const QList<QTextDocument *> alive = view.findChildren<QTextDocument *>();
+    ASSERT_EQ(alive.size(), 1);
+    EXPECT_EQ(alive.first(), view.document());
+    EXPECT_EQ(view.Document()->bodyInnerText(), QStringLiteral("Страница 2"));
+}
+
 // The find window's step: from the previous hit to the end (down) or the start (up).
 class FindStep {
 public:

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include "platform/HtmlView.h"
@@ -199,6 +200,18 @@ TEST_F(ReferencesTest, TheFirstRowShowsAtOnceAndEveryRowIsShownAtTheEnd)
     const QString page = w->oWB->document()->toPlainText();
     EXPECT_TRUE(page.contains(shown(rows.last()).section(u'\n', -1)));
     EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.join(QString()));
+}
+
+TEST_F(ReferencesTest, RepeatedComparisonsKeepOnePageDocumentAlive)
+{
+    frmDocVersionsComp *w = fromLinksMenu();
+    ASSERT_NE(w, nullptr);
+    for (int left : {1001, 1002, 1001, 1002})
+        choose(w->cboLeft, left);
+    const QList<QTextDocument *> alive = w->oWB->findChildren<QTextDocument *>();
+    ASSERT_EQ(alive.size(), 1);
+    EXPECT_EQ(alive.first(), w->oWB->document());
+    EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), engineRows(db(), 1002, 1003, "1").join(QString()));
 }
 
 TEST_F(ReferencesTest, ClosingDuringTheWalkStopsItThenDeletesTheWindow)
