@@ -280,7 +280,7 @@ PreparedMarkup MarkupPreparer::prepare(const QString &markup)
         else if (c == QLatin1Char('&'))
             takeEntity();
         else
-            takeCharacter();
+            takeText();
     }
     flushMarkers();
     m_in = nullptr;
@@ -518,11 +518,25 @@ void MarkupPreparer::takeEntity()
     ++m_i;
 }
 
-void MarkupPreparer::takeCharacter()
+void MarkupPreparer::takeText()
 {
-    const QChar c = m_in->at(m_i);
-    if (m_pendingMarkers > 0 && !c.isSpace() && !m_inTitle)
+    // A run of characters up to the next tag or entity, in one piece; the anchors met before
+    // it are written before its first visible character.
+    const QString &in = *m_in;
+    const qsizetype n = in.size();
+    auto plain = [&](qsizetype j) { return j < n && in.at(j) != QLatin1Char('<') && in.at(j) != QLatin1Char('&'); };
+    qsizetype j = m_i;
+    if (m_pendingMarkers > 0 && !m_inTitle) {
+        while (plain(j) && in.at(j).isSpace())
+            ++j;
+        m_result.html += QStringView(in).mid(m_i, j - m_i);
+        m_i = j;
+        if (!plain(j))
+            return;
         flushMarkers();
-    m_result.html += c;
-    ++m_i;
+    }
+    while (plain(j))
+        ++j;
+    m_result.html += QStringView(in).mid(m_i, j - m_i);
+    m_i = j;
 }

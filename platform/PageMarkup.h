@@ -84,7 +84,7 @@ private:
     void takeStrayLess();             // "a < b"
     void takeNumericReference();      // "&#1044", "&#x414"
     void takeEntity();                // "&name;" as written, "&nbsp" completed
-    void takeCharacter();
+    void takeText();                  // characters up to the next tag or entity
     // Writes the markers of the anchors met since the last visible character.
     void flushMarkers();
 
