@@ -322,12 +322,12 @@ void HtmlDocument::setBodyInnerHTML(const QString &html)
 
 void HtmlDocument::appendBodyHTML(const QString &html)
 {
-    m_view->m_body += html;
-    m_view->appendRendered(html);
+    m_view->appendBody(html);
 }
 
 QString HtmlDocument::bodyInnerText() const
 {
+    m_view->takeInAll();
     return m_view->document()->toPlainText();
 }
 
@@ -398,6 +398,7 @@ void HtmlDocument::setBodyScroll(const QString &scroll)
 
 QList<HtmlElement> HtmlDocument::getElementsByName(const QString &name) const
 {
+    m_view->takeInAll();
     QList<HtmlElement> out;
     for (const auto &a : m_view->m_anchors)
         if (a.first == name)
@@ -407,6 +408,7 @@ QList<HtmlElement> HtmlDocument::getElementsByName(const QString &name) const
 
 HtmlElement HtmlDocument::elementByName(const QString &name) const
 {
+    m_view->takeInAll();
     for (const auto &a : m_view->m_anchors)
         if (a.first == name)
             return HtmlElement(m_view, a.first, a.second);
@@ -415,6 +417,7 @@ HtmlElement HtmlDocument::elementByName(const QString &name) const
 
 HtmlTextRange HtmlDocument::createTextRange() const
 {
+    m_view->takeInAll();
     return HtmlTextRange(m_view, 0, bodyEnd(m_view));
 }
 
@@ -436,6 +439,7 @@ HtmlView::HtmlView(QWidget *parent) : QTextBrowser(parent)
     document()->setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::onAnchorClicked);
     connect(document(), &QTextDocument::contentsChanged, this, &HtmlView::invalidateText);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HtmlView::takeInWhatComesIntoView);
 }
 
 HtmlView::~HtmlView() = default;
@@ -603,12 +607,20 @@ void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringL
 {
     if (names.isEmpty() || !marker)
         return;
-    const QString raw = doc->toRawText();
     QVector<int> positions;
     positions.reserve(names.size());
-    for (qsizetype k = from; k < raw.size(); ++k)
-        if (raw.at(k).unicode() == marker)
-            positions.append(int(k));
+    auto scan = [&](const QString &text, int at, qsizetype k) {
+        for (; k < text.size(); ++k)
+            if (text.at(k).unicode() == marker)
+                positions.append(at + int(k));
+    };
+    if (from == 0) {
+        scan(doc->toRawText(), 0, 0);
+    } else {
+        // Only the blocks from `from` on: markup appended to a long page costs what it holds.
+        for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next())
+            scan(b.text(), b.position(), std::max(0, from - b.position()));
+    }
     QTextCursor c(doc);
     c.beginEditBlock();
     for (qsizetype k = positions.size() - 1; k >= 0; --k) {
@@ -673,15 +685,16 @@ void HtmlView::render()
     m_styleSheet.clear();
     const PreparedMarkup p = prepareMarkup(m_prefix + m_body + m_suffix);
     m_styleSheet = p.styleSheet;
+    m_waitingEnds.clear();
+    m_takenInTo = m_body.size();
     setDocumentFrom(p);
     applyBodyAttributes();
 }
 
-void HtmlView::appendRendered(const QString &fragment)
+void HtmlView::appendRendered(const QString &fragment, QTextCursor &c)
 {
     const PreparedMarkup p = prepareMarkup(fragment);
     QTextDocument *doc = document();
-    QTextCursor c(doc);
     c.movePosition(QTextCursor::End);
     // A block element starts a paragraph of its own, as in the original browser.
     static const QStringList blocks = {QStringLiteral("p"), QStringLiteral("div"), QStringLiteral("table"),
@@ -698,6 +711,69 @@ void HtmlView::appendRendered(const QString &fragment)
     invalidateText();
 }
 
+void HtmlView::appendBody(const QString &fragment)
+{
+    m_body += fragment;
+    if (!m_waitingEnds.isEmpty() || reachesBelowView()) {
+        m_waitingEnds.append(m_body.size());
+        return;
+    }
+    QTextCursor c(document());
+    appendRendered(fragment, c);
+    m_takenInTo = m_body.size();
+}
+
+bool HtmlView::reachesBelowView() const
+{
+    const int screen = viewport()->height();
+    if (screen <= 0)
+        return false;
+    const qreal bottom = document()->documentLayout()->documentSize().height();
+    return bottom >= verticalScrollBar()->value() + 2.0 * screen;
+}
+
+void HtmlView::takeInWhatComesIntoView()
+{
+    if (m_takingIn)
+        return;
+    m_takingIn = true;
+    while (!m_waitingEnds.isEmpty() && !reachesBelowView()) {
+        const qsizetype end = m_waitingEnds.takeFirst();
+        QTextCursor c(document());
+        appendRendered(m_body.mid(m_takenInTo, end - m_takenInTo), c);
+        m_takenInTo = end;
+    }
+    m_takingIn = false;
+}
+
+void HtmlView::takeInAll()
+{
+    if (m_waitingEnds.isEmpty() || m_takingIn)
+        return;
+    m_takingIn = true;
+    QTextDocument *doc = document();
+    const int laidOutEnd = std::max(0, doc->characterCount() - 1);
+    const int at = verticalScrollBar()->value();
+    // Taken in as one edit without a layout: Qt lays the page out again from its start, as far
+    // as it is shown, instead of laying out every fragment as it comes.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const qsizetype end : std::as_const(m_waitingEnds)) {
+        appendRendered(m_body.mid(m_takenInTo, end - m_takenInTo), c);
+        m_takenInTo = end;
+    }
+    c.endEditBlock();
+    m_waitingEnds.clear();
+    doc->setPageSize(pageSize);
+    // What was laid out before is laid out again at once, so that the view stays where it was.
+    doc->documentLayout()->blockBoundingRect(doc->findBlock(laidOutEnd));
+    followLaidOutSize();
+    verticalScrollBar()->setValue(at);
+    m_takingIn = false;
+}
+
 void HtmlView::applyBodyAttributes()
 {
     const QString scroll = m_document->bodyScroll().trimmed().toLower();
@@ -708,8 +784,9 @@ void HtmlView::applyBodyAttributes()
     viewport()->setToolTip(m_document->bodyTitle());
 }
 
-const QString &HtmlView::rawText() const
+const QString &HtmlView::rawText()
 {
+    takeInAll();
     if (!m_rawValid) {
         m_rawText = document()->toRawText();
         m_rawValid = true;
@@ -764,6 +841,12 @@ void HtmlView::scrollToPosition(int position, bool alignTop)
 
 void HtmlView::resizeEvent(QResizeEvent *e)
 {
+    keepTopAcrossResize(e);
+    takeInWhatComesIntoView();
+}
+
+void HtmlView::keepTopAcrossResize(QResizeEvent *e)
+{
     QScrollBar *bar = verticalScrollBar();
     const int before = bar->value();
     if (before <= 0 || e->size().width() == e->oldSize().width()) {
@@ -781,6 +864,12 @@ void HtmlView::resizeEvent(QResizeEvent *e)
     const qreal y = lineTop(top, &lineH);
     followLaidOutSize();
     bar->setValue(int(y + std::clamp(into, qreal(0), lineH)));
+}
+
+void HtmlView::showEvent(QShowEvent *e)
+{
+    QTextBrowser::showEvent(e);
+    takeInWhatComesIntoView();
 }
 
 bool HtmlView::allowSelectStart()
@@ -895,9 +984,13 @@ void HtmlView::keyPressEvent(QKeyEvent *e)
             break;
         }
     }
+    if (e->matches(QKeySequence::MoveToEndOfDocument) || e->matches(QKeySequence::SelectEndOfDocument))
+        takeInAll();
     if (e->matches(QKeySequence::SelectAll)) {
-        if (allowSelectStart())
+        if (allowSelectStart()) {
+            takeInAll();
             selectAll();
+        }
         e->accept();
         return;
     }
@@ -963,6 +1056,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         return true;
     }
     case OLECMDID_SELECTALL:
+        takeInAll();
         selectAll();
         return true;
     case OLECMDID_CLEARSELECTION: {
@@ -976,10 +1070,12 @@ bool HtmlView::ExecWB(int cmd, int option)
     }
 }
 
-QString HtmlView::rtf(bool wholePage) const
+QString HtmlView::rtf(bool wholePage)
 {
-    if (wholePage)
+    if (wholePage) {
+        takeInAll();
         return RtfWriter::write(document());
+    }
     const QTextCursor c = textCursor();
     if (!c.hasSelection())
         return QString();
@@ -1003,6 +1099,7 @@ QString HtmlView::clipboardRtf()
 
 int HtmlView::printTo(QPrinter *printer)
 {
+    takeInAll();
     const PageSetupValues setup = PageSetup::current();
     const QString header = PrintHeader.isNull() ? setup.header : PrintHeader;
     const QString footer = PrintFooter.isNull() ? setup.footer : PrintFooter;
