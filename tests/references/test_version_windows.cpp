@@ -197,7 +197,7 @@ TEST_F(ReferencesTest, TheFirstRowShowsAtOnceAndEveryRowIsShownAtTheEnd)
     choose(w->cboLeft, 1001);
     EXPECT_TRUE(pageAtSecondRow.startsWith(rows.first()));
     EXPECT_TRUE(textAtSecondRow.contains(shown(rows.first()).section(u'\n', 0, 0)));
-    // The rows of the last batch are laid out on the page, not only kept in its text.
+    // A page that ends in view has every row laid out, not only kept in its markup.
     const QString page = w->oWB->document()->toPlainText();
     EXPECT_TRUE(page.contains(shown(rows.last()).section(u'\n', -1)));
     EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.join(QString()));
