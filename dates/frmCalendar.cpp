@@ -13,6 +13,7 @@
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
+#include "platform/PageMarkup.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
@@ -197,7 +198,7 @@ bool frmCalendar::onLoad()
     QString markup = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll())
                                                     : QStringLiteral("<html><head></head><body></body></html>");
     QString body;
-    HtmlView::splitPage(markup, &m_pagePrefix, &body, &m_pageSuffix);
+    PageMarkup::splitPage(markup, &m_pagePrefix, &body, &m_pageSuffix);
     m_pagePrefix.replace(QRegularExpression(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption),
                          QStringLiteral("<body bgcolor=\"#CCCCCC\" style=\"background-color: #CCCCCC;\">"));
     m_pagePrefix.replace(QStringLiteral("[myfont]"), oFontDlg().FontName(), Qt::CaseInsensitive);

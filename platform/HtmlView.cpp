@@ -1,12 +1,10 @@
 #include "platform/HtmlView.h"
 
 #include "core/DataFolder.h"
-#include "core/Cp1251.h"
 #include "core/Decl.h"
+#include "platform/PageMarkup.h"
 #include "platform/PagePainter.h"
 #include "platform/RtfWriter.h"
-
-#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -23,7 +21,6 @@
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,210 +31,8 @@
 
 namespace {
 
-// Stands in the markup for a named anchor until the import is done.
-// Anchor markers are taken from the private-use area, one character per page that the
-// page holds nowhere, raw or as a numeric reference.
-constexpr char16_t kFirstMarker = 0xE000;
-constexpr char16_t kLastMarker = 0xF8FF;
-
-// The first private-use character that the markup does not hold; 0 when it holds them all.
-char16_t freeMarker(const QString &markup)
-{
-    std::vector<bool> used(kLastMarker - kFirstMarker + 1, false);
-    auto note = [&](uint u) {
-        if (u >= kFirstMarker && u <= kLastMarker)
-            used[u - kFirstMarker] = true;
-    };
-    const qsizetype n = markup.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = markup.at(i).unicode();
-        note(u);
-        if (u != u'&' || i + 2 >= n || markup.at(i + 1) != QLatin1Char('#'))
-            continue;
-        qsizetype m = i + 2;
-        const bool hex = markup.at(m) == QLatin1Char('x') || markup.at(m) == QLatin1Char('X');
-        if (hex)
-            ++m;
-        uint value = 0;
-        int digits = 0;
-        for (; m < n && digits < 8; ++m, ++digits) {
-            const char16_t d = markup.at(m).unicode();
-            int v = -1;
-            if (d >= u'0' && d <= u'9')
-                v = d - u'0';
-            else if (hex && d >= u'a' && d <= u'f')
-                v = d - u'a' + 10;
-            else if (hex && d >= u'A' && d <= u'F')
-                v = d - u'A' + 10;
-            if (v < 0)
-                break;
-            value = value * (hex ? 16 : 10) + uint(v);
-        }
-        if (digits > 0)
-            note(value);
-    }
-    for (size_t k = 0; k < used.size(); ++k)
-        if (!used[k])
-            return char16_t(kFirstMarker + k);
-    return 0;
-}
-
 const QString kRtfMime = QStringLiteral("text/rtf");
 const QString kRtfMimeAlt = QStringLiteral("application/rtf");
-
-// Entities the original browser read without their semicolon.
-const QStringList &legacyEntities()
-{
-    static const QStringList names = [] {
-        QStringList l = QStringLiteral(
-            "AElig AMP Aacute Acirc Agrave Aring Atilde Auml COPY Ccedil ETH Eacute Ecirc Egrave "
-            "Euml GT Iacute Icirc Igrave Iuml LT Ntilde Oacute Ocirc Ograve Oslash Otilde Ouml "
-            "QUOT REG THORN Uacute Ucirc Ugrave Uuml Yacute aacute acirc acute aelig agrave amp "
-            "aring atilde auml brvbar ccedil cedil cent copy curren deg divide eacute ecirc "
-            "egrave eth euml frac12 frac14 frac34 gt iacute icirc iexcl igrave iquest iuml laquo "
-            "lt macr micro middot nbsp not ntilde oacute ocirc ograve ordf ordm oslash otilde "
-            "ouml para plusmn pound quot raquo reg sect shy sup1 sup2 sup3 szlig thorn times "
-            "uacute ucirc ugrave uml uuml yacute yen yuml")
-                            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        // Longest first, so that "&notin" is not read as "&not" + "in" when both would fit.
-        std::sort(l.begin(), l.end(), [](const QString &a, const QString &b) {
-            return a.size() > b.size();
-        });
-        return l;
-    }();
-    return names;
-}
-
-// Entity names Qt's importer does not know in upper case.
-QString qtEntityName(const QString &name)
-{
-    static const QStringList upper = {QStringLiteral("AMP"), QStringLiteral("COPY"),
-                                      QStringLiteral("GT"), QStringLiteral("LT"),
-                                      QStringLiteral("QUOT"), QStringLiteral("REG")};
-    return upper.contains(name) ? name.toLower() : name;
-}
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber();
-}
-
-// Case-insensitive test for an ASCII word at position i.
-bool matchAt(const QString &s, qsizetype i, QLatin1String word)
-{
-    if (i + word.size() > s.size())
-        return false;
-    return QStringView(s).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
-}
-
-qsizetype indexOfCi(const QString &s, QLatin1String word, qsizetype from)
-{
-    return s.indexOf(word, from, Qt::CaseInsensitive);
-}
-
-// The end of a tag that starts at i ('<'): the index of its closing '>', quotes respected;
-// -1 when it never closes.
-qsizetype tagEnd(const QString &s, qsizetype i)
-{
-    QChar quote;
-    for (qsizetype j = i + 1; j < s.size(); ++j) {
-        const QChar c = s.at(j);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            // A quote only opens a value right after "=" (possibly with spaces).
-            qsizetype k = j - 1;
-            while (k > i && s.at(k).isSpace())
-                --k;
-            if (s.at(k) == QLatin1Char('='))
-                quote = c;
-        } else if (c == QLatin1Char('>')) {
-            return j;
-        }
-    }
-    return -1;
-}
-
-struct Attr {
-    QString name;
-    QString value;
-    qsizetype start = 0; // the attribute's text within the tag
-    qsizetype end = 0;
-};
-
-// The attributes of a tag's text (between '<' and '>', inclusive).
-QVector<Attr> parseAttrs(const QString &tag)
-{
-    QVector<Attr> out;
-    qsizetype i = 1;
-    while (i < tag.size() && !tag.at(i).isSpace() && tag.at(i) != QLatin1Char('>')
-           && tag.at(i) != QLatin1Char('/'))
-        ++i;
-    const qsizetype n = tag.size() - 1;
-    while (i < n) {
-        while (i < n && (tag.at(i).isSpace() || tag.at(i) == QLatin1Char('/')))
-            ++i;
-        if (i >= n)
-            break;
-        Attr a;
-        a.start = i;
-        while (i < n && !tag.at(i).isSpace() && tag.at(i) != QLatin1Char('=')
-               && tag.at(i) != QLatin1Char('>'))
-            ++i;
-        a.name = tag.mid(a.start, i - a.start).toLower();
-        qsizetype k = i;
-        while (k < n && tag.at(k).isSpace())
-            ++k;
-        if (k < n && tag.at(k) == QLatin1Char('=')) {
-            ++k;
-            while (k < n && tag.at(k).isSpace())
-                ++k;
-            if (k < n && (tag.at(k) == QLatin1Char('"') || tag.at(k) == QLatin1Char('\''))) {
-                const QChar q = tag.at(k);
-                const qsizetype close = tag.indexOf(q, k + 1);
-                const qsizetype e = close < 0 ? n : close;
-                a.value = tag.mid(k + 1, e - k - 1);
-                i = close < 0 ? n : close + 1;
-            } else {
-                qsizetype e = k;
-                while (e < n && !tag.at(e).isSpace())
-                    ++e;
-                a.value = tag.mid(k, e - k);
-                i = e;
-            }
-        }
-        a.end = i;
-        if (!a.name.isEmpty())
-            out.append(a);
-        else
-            ++i;
-    }
-    return out;
-}
-
-QString tagName(const QString &s, qsizetype i)
-{
-    qsizetype j = i + 1;
-    if (j < s.size() && s.at(j) == QLatin1Char('/'))
-        ++j;
-    const qsizetype b = j;
-    while (j < s.size() && (s.at(j).isLetterOrNumber()))
-        ++j;
-    return s.mid(b, j - b).toLower();
-}
-
-// Decodes a page file: UTF-8 when it is valid UTF-8, else Windows-1251.
-QString decodePage(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return Cp1251::Decode(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
 
 QString stripFragment(const QString &address, QString *fragment = nullptr)
 {
@@ -301,282 +96,9 @@ const Qt::TextInteractionFlags kLinksOnly =
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Markup preparation
-
-void HtmlView::splitPage(const QString &page, QString *prefix, QString *body, QString *suffix)
-{
-    qsizetype b = -1;
-    for (qsizetype from = 0;;) {
-        b = indexOfCi(page, QLatin1String("<body"), from);
-        if (b < 0)
-            break;
-        const qsizetype after = b + 5;
-        if (after >= page.size() || page.at(after).isSpace() || page.at(after) == QLatin1Char('>')
-            || page.at(after) == QLatin1Char('/'))
-            break;
-        from = after;
-    }
-    if (b < 0) {
-        // No body tag: what follows the head is the body.
-        const qsizetype h = indexOfCi(page, QLatin1String("</head>"), 0);
-        if (h >= 0) {
-            *prefix = page.left(h + 7) + QStringLiteral("<body>");
-            *body = page.mid(h + 7);
-        } else {
-            *prefix = QStringLiteral("<body>");
-            *body = page;
-        }
-        *suffix = QStringLiteral("</body>");
-        const qsizetype e = body->lastIndexOf(QLatin1String("</html"), -1, Qt::CaseInsensitive);
-        if (e >= 0) {
-            *suffix = QStringLiteral("</body>") + body->mid(e);
-            body->truncate(e);
-        }
-        return;
-    }
-    const qsizetype te = tagEnd(page, b);
-    const qsizetype contentStart = te < 0 ? page.size() : te + 1;
-    *prefix = page.left(contentStart);
-    const qsizetype e = page.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
-    if (e >= contentStart) {
-        *body = page.mid(contentStart, e - contentStart);
-        *suffix = page.mid(e);
-    } else {
-        *body = page.mid(contentStart);
-        *suffix = QString();
-    }
-}
-
-HtmlView::Prepared HtmlView::prepareMarkup(const QString &markup, const QString &baseDir)
-{
-    Prepared p;
-    QString &out = p.html;
-    out.reserve(markup.size() + 64);
-    const qsizetype n = markup.size();
-    p.marker = freeMarker(markup);
-    int pendingMarkers = 0;
-    QVector<bool> anchorDropped; // open <a> tags: true when the tag itself was left out
-    bool inTitle = false;
-
-    auto flushMarkers = [&] {
-        for (; pendingMarkers > 0; --pendingMarkers)
-            if (p.marker)
-                out += QChar(p.marker);
-    };
-
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = markup.at(i);
-        if (c == QLatin1Char('<') && i + 1 < n) {
-            const QChar d = markup.at(i + 1);
-            if (d == QLatin1Char('!')) {
-                if (matchAt(markup, i, QLatin1String("<!--"))) {
-                    const qsizetype e = markup.indexOf(QLatin1String("-->"), i + 4);
-                    const qsizetype stop = e < 0 ? n : e + 3;
-                    out += QStringView(markup).mid(i, stop - i);
-                    i = stop;
-                    continue;
-                }
-                const qsizetype e = tagEnd(markup, i);
-                const qsizetype stop = e < 0 ? n : e + 1;
-                out += QStringView(markup).mid(i, stop - i);
-                i = stop;
-                continue;
-            }
-            if (d == QLatin1Char('?')) {
-                // "<?xml ...?>": nothing to show.
-                const qsizetype e = markup.indexOf(QLatin1Char('>'), i);
-                i = e < 0 ? n : e + 1;
-                continue;
-            }
-            if (d.isLetter() || d == QLatin1Char('/')) {
-                const qsizetype e = tagEnd(markup, i);
-                if (e < 0) {
-                    // A tag that never closes: the rest is text.
-                    out += QStringView(markup).mid(i);
-                    break;
-                }
-                const QString name = tagName(markup, i);
-                const bool closing = d == QLatin1Char('/');
-                const QString tag = markup.mid(i, e - i + 1);
-                if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-                    const QString close = QStringLiteral("</") + name;
-                    const qsizetype ce = markup.indexOf(close, e + 1, Qt::CaseInsensitive);
-                    const qsizetype contentEnd = ce < 0 ? n : ce;
-                    if (name == QLatin1String("style")) {
-                        p.styleSheet += markup.mid(e + 1, contentEnd - e - 1);
-                        p.styleSheet += QLatin1Char('\n');
-                    }
-                    if (ce < 0) {
-                        i = n;
-                    } else {
-                        const qsizetype te = tagEnd(markup, ce);
-                        i = te < 0 ? n : te + 1;
-                    }
-                    continue;
-                }
-                if (!closing && name == QLatin1String("link")) {
-                    QString rel, href;
-                    for (const Attr &a : parseAttrs(tag)) {
-                        if (a.name == QLatin1String("rel"))
-                            rel = a.value;
-                        else if (a.name == QLatin1String("href"))
-                            href = a.value;
-                    }
-                    if (rel.compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) == 0
-                        && !href.isEmpty() && !hasScheme(href) && !baseDir.isEmpty()) {
-                        const QString path = QDir::cleanPath(
-                            QDir(baseDir).absoluteFilePath(stripQuery(stripFragment(href))));
-                        if (HtmlView::isAllowedResourceFile(path)) {
-                            QFile f(path);
-                            if (f.open(QIODevice::ReadOnly)) {
-                                p.styleSheet += decodePage(f.readAll());
-                                p.styleSheet += QLatin1Char('\n');
-                            }
-                        }
-                    }
-                    i = e + 1;
-                    continue;
-                }
-                if (name == QLatin1String("title"))
-                    inTitle = !closing;
-                if (name == QLatin1String("a")) {
-                    if (closing) {
-                        const bool dropped = !anchorDropped.isEmpty() && anchorDropped.takeLast();
-                        if (!dropped)
-                            out += tag;
-                        i = e + 1;
-                        continue;
-                    }
-                    const QVector<Attr> attrs = parseAttrs(tag);
-                    const Attr *nameAttr = nullptr;
-                    bool hasHref = false;
-                    for (const Attr &a : attrs) {
-                        if (a.name == QLatin1String("name"))
-                            nameAttr = &a;
-                        else if (a.name == QLatin1String("href"))
-                            hasHref = true;
-                    }
-                    const bool selfClosed = tag.endsWith(QLatin1String("/>"));
-                    if (nameAttr) {
-                        p.anchorNames.append(nameAttr->value);
-                        ++pendingMarkers;
-                        if (hasHref) {
-                            // Keep the link, without its name.
-                            QString t = tag;
-                            t.remove(nameAttr->start, nameAttr->end - nameAttr->start);
-                            out += t;
-                            if (!selfClosed)
-                                anchorDropped.append(false);
-                        } else if (!selfClosed) {
-                            anchorDropped.append(true);
-                        }
-                    } else {
-                        out += tag;
-                        if (!selfClosed)
-                            anchorDropped.append(false);
-                    }
-                    i = e + 1;
-                    continue;
-                }
-                // Legacy entities inside attribute values.
-                if (!closing && tag.contains(QLatin1Char('&'))) {
-                    QString t;
-                    t.reserve(tag.size());
-                    for (qsizetype k = 0; k < tag.size(); ++k) {
-                        t += tag.at(k);
-                        if (tag.at(k) != QLatin1Char('&'))
-                            continue;
-                        qsizetype m = k + 1;
-                        while (m < tag.size() && isNameChar(tag.at(m)))
-                            ++m;
-                        if (m < tag.size() && tag.at(m) == QLatin1Char(';'))
-                            continue;
-                        const QString word = tag.mid(k + 1, m - k - 1);
-                        // In a value, "&name" directly followed by a letter, digit or "=" stays.
-                        for (const QString &ent : legacyEntities()) {
-                            if (word == ent) {
-                                t += qtEntityName(ent) + QLatin1Char(';');
-                                k += ent.size();
-                                break;
-                            }
-                        }
-                    }
-                    out += t;
-                } else {
-                    out += tag;
-                }
-                i = e + 1;
-                continue;
-            }
-        }
-        if (c == QLatin1Char('<')) {
-            // Not a tag ("a < b"): the original browser shows the character, Qt would drop text.
-            if (pendingMarkers > 0 && !inTitle)
-                flushMarkers();
-            out += QLatin1String("&lt;");
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('&') && i + 1 < n && markup.at(i + 1) == QLatin1Char('#')) {
-            // A numeric reference ends at its last digit, semicolon or not.
-            flushMarkers();
-            qsizetype m = i + 2;
-            const bool hex = m < n && (markup.at(m) == QLatin1Char('x') || markup.at(m) == QLatin1Char('X'));
-            if (hex)
-                ++m;
-            const qsizetype digits = m;
-            auto isDigitOf = [hex](QChar ch) {
-                const char16_t u = ch.unicode();
-                if (u >= u'0' && u <= u'9')
-                    return true;
-                return hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-            };
-            while (m < n && isDigitOf(markup.at(m)))
-                ++m;
-            out += QStringView(markup).mid(i, m - i);
-            if (m > digits && (m >= n || markup.at(m) != QLatin1Char(';')))
-                out += QLatin1Char(';');
-            i = m;
-            continue;
-        }
-        if (c == QLatin1Char('&')) {
-            flushMarkers();
-            qsizetype m = i + 1;
-            while (m < n && isNameChar(markup.at(m)))
-                ++m;
-            if (m < n && markup.at(m) == QLatin1Char(';')) {
-                out += QStringView(markup).mid(i, m - i + 1);
-                i = m + 1;
-                continue;
-            }
-            const QStringView word = QStringView(markup).mid(i + 1, m - i - 1);
-            bool done = false;
-            for (const QString &ent : legacyEntities()) {
-                if (word.startsWith(ent)) {
-                    out += QLatin1Char('&');
-                    out += qtEntityName(ent);
-                    out += QLatin1Char(';');
-                    i += 1 + ent.size();
-                    done = true;
-                    break;
-                }
-            }
-            if (!done) {
-                out += c;
-                ++i;
-            }
-            continue;
-        }
-        if (pendingMarkers > 0 && !c.isSpace() && !inTitle)
-            flushMarkers();
-        out += c;
-        ++i;
-    }
-    flushMarkers();
-    return p;
-}
+using PageMarkup::Attr;
+using PageMarkup::parseAttrs;
+using PageMarkup::tagEnd;
 
 // ---------------------------------------------------------------------------------------------
 // Elements and ranges
@@ -800,12 +322,12 @@ void HtmlDocument::setBodyInnerHTML(const QString &html)
 
 void HtmlDocument::appendBodyHTML(const QString &html)
 {
-    m_view->m_body += html;
-    m_view->appendRendered(html);
+    m_view->appendBody(html);
 }
 
 QString HtmlDocument::bodyInnerText() const
 {
+    m_view->takeInAll();
     return m_view->document()->toPlainText();
 }
 
@@ -876,6 +398,7 @@ void HtmlDocument::setBodyScroll(const QString &scroll)
 
 QList<HtmlElement> HtmlDocument::getElementsByName(const QString &name) const
 {
+    m_view->takeInAll();
     QList<HtmlElement> out;
     for (const auto &a : m_view->m_anchors)
         if (a.first == name)
@@ -885,6 +408,7 @@ QList<HtmlElement> HtmlDocument::getElementsByName(const QString &name) const
 
 HtmlElement HtmlDocument::elementByName(const QString &name) const
 {
+    m_view->takeInAll();
     for (const auto &a : m_view->m_anchors)
         if (a.first == name)
             return HtmlElement(m_view, a.first, a.second);
@@ -893,6 +417,7 @@ HtmlElement HtmlDocument::elementByName(const QString &name) const
 
 HtmlTextRange HtmlDocument::createTextRange() const
 {
+    m_view->takeInAll();
     return HtmlTextRange(m_view, 0, bodyEnd(m_view));
 }
 
@@ -914,6 +439,7 @@ HtmlView::HtmlView(QWidget *parent) : QTextBrowser(parent)
     document()->setUndoRedoEnabled(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::onAnchorClicked);
     connect(document(), &QTextDocument::contentsChanged, this, &HtmlView::invalidateText);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HtmlView::takeInWhatComesIntoView);
 }
 
 HtmlView::~HtmlView() = default;
@@ -1028,15 +554,15 @@ bool HtmlView::loadPage(const QString &address)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString page = decodePage(f.readAll());
+    const QString page = PageMarkup::decode(f.readAll());
     m_url = address;
     m_filePath = file;
-    splitPage(page, &m_prefix, &m_body, &m_suffix);
+    PageMarkup::splitPage(page, &m_prefix, &m_body, &m_suffix);
     m_title.clear();
-    const qsizetype t = indexOfCi(m_prefix, QLatin1String("<title"), 0);
+    const qsizetype t = m_prefix.indexOf(QLatin1String("<title"), 0, Qt::CaseInsensitive);
     if (t >= 0) {
         const qsizetype te = tagEnd(m_prefix, t);
-        const qsizetype tc = indexOfCi(m_prefix, QLatin1String("</title"), te < 0 ? t : te);
+        const qsizetype tc = m_prefix.indexOf(QLatin1String("</title"), te < 0 ? t : te, Qt::CaseInsensitive);
         if (te >= 0 && tc > te) {
             QTextDocument tmp;
             tmp.setHtml(m_prefix.mid(te + 1, tc - te - 1));
@@ -1069,7 +595,7 @@ void HtmlView::showHtml(const QString &html, const QString &url)
 {
     m_url = url;
     m_filePath.clear();
-    splitPage(html, &m_prefix, &m_body, &m_suffix);
+    PageMarkup::splitPage(html, &m_prefix, &m_body, &m_suffix);
     m_title.clear();
     render();
     emit DocumentComplete(m_url);
@@ -1081,12 +607,20 @@ void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringL
 {
     if (names.isEmpty() || !marker)
         return;
-    const QString raw = doc->toRawText();
     QVector<int> positions;
     positions.reserve(names.size());
-    for (qsizetype k = from; k < raw.size(); ++k)
-        if (raw.at(k).unicode() == marker)
-            positions.append(int(k));
+    auto scan = [&](const QString &text, int at, qsizetype k) {
+        for (; k < text.size(); ++k)
+            if (text.at(k).unicode() == marker)
+                positions.append(at + int(k));
+    };
+    if (from == 0) {
+        scan(doc->toRawText(), 0, 0);
+    } else {
+        // Only the blocks from `from` on: markup appended to a long page costs what it holds.
+        for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next())
+            scan(b.text(), b.position(), std::max(0, from - b.position()));
+    }
     QTextCursor c(doc);
     c.beginEditBlock();
     for (qsizetype k = positions.size() - 1; k >= 0; --k) {
@@ -1102,7 +636,26 @@ void HtmlView::takeOutAnchorMarkers(QTextDocument *doc, int from, const QStringL
 }
 
 
-void HtmlView::setDocumentFrom(const Prepared &p)
+PreparedMarkup HtmlView::prepareMarkup(const QString &markup) const
+{
+    // A linked style sheet is read from the page's folder, and only from the folders a page
+    // may read from.
+    const QString dir = baseDir();
+    MarkupPreparer preparer([dir](const QString &href) -> std::optional<QString> {
+        if (hasScheme(href) || dir.isEmpty())
+            return std::nullopt;
+        const QString path = QDir::cleanPath(QDir(dir).absoluteFilePath(stripQuery(stripFragment(href))));
+        if (!HtmlView::isAllowedResourceFile(path))
+            return std::nullopt;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return PageMarkup::decode(f.readAll());
+    });
+    return preparer.prepare(markup);
+}
+
+void HtmlView::setDocumentFrom(const PreparedMarkup &p)
 {
     auto *doc = new QTextDocument(this);
     doc->setUndoRedoEnabled(false);
@@ -1115,9 +668,14 @@ void HtmlView::setDocumentFrom(const Prepared &p)
     takeOutAnchorMarkers(doc, 0, p.anchorNames, p.marker);
     doc->setMetaInformation(QTextDocument::DocumentTitle, m_title);
 
-    // The old document is a child of this view: setDocument deletes it.
-    disconnect(document(), nullptr, this, nullptr);
+    // setDocument deletes only the document the text control made itself; the ones made
+    // here are children of this view and go once the new one is in.
+    QTextDocument *old = document();
+    const bool oldIsOurs = old && old->parent() == this;
+    disconnect(old, nullptr, this, nullptr);
     setDocument(doc);
+    if (oldIsOurs)
+        delete old;
     connect(doc, &QTextDocument::contentsChanged, this, &HtmlView::invalidateText);
     invalidateText();
 }
@@ -1125,17 +683,18 @@ void HtmlView::setDocumentFrom(const Prepared &p)
 void HtmlView::render()
 {
     m_styleSheet.clear();
-    const Prepared p = prepareMarkup(m_prefix + m_body + m_suffix, baseDir());
+    const PreparedMarkup p = prepareMarkup(m_prefix + m_body + m_suffix);
     m_styleSheet = p.styleSheet;
+    m_waitingEnds.clear();
+    m_takenInTo = m_body.size();
     setDocumentFrom(p);
     applyBodyAttributes();
 }
 
-void HtmlView::appendRendered(const QString &fragment)
+void HtmlView::appendRendered(const QString &fragment, QTextCursor &c)
 {
-    Prepared p = prepareMarkup(fragment, baseDir());
+    const PreparedMarkup p = prepareMarkup(fragment);
     QTextDocument *doc = document();
-    QTextCursor c(doc);
     c.movePosition(QTextCursor::End);
     // A block element starts a paragraph of its own, as in the original browser.
     static const QStringList blocks = {QStringLiteral("p"), QStringLiteral("div"), QStringLiteral("table"),
@@ -1143,13 +702,76 @@ void HtmlView::appendRendered(const QString &fragment)
         QStringLiteral("h5"), QStringLiteral("h6"), QStringLiteral("ul"), QStringLiteral("ol"),
         QStringLiteral("pre"), QStringLiteral("blockquote"), QStringLiteral("hr"), QStringLiteral("center")};
     const QString trimmed = p.html.trimmed();
-    const bool startsBlock = trimmed.startsWith(QLatin1Char('<')) && blocks.contains(tagName(trimmed, 0));
+    const bool startsBlock = trimmed.startsWith(QLatin1Char('<')) && blocks.contains(PageMarkup::tagName(trimmed, 0));
     if (startsBlock && !c.block().text().isEmpty())
         c.insertBlock();
     const int base = c.position();
     c.insertHtml(p.html);
     takeOutAnchorMarkers(doc, base, p.anchorNames, p.marker);
     invalidateText();
+}
+
+void HtmlView::appendBody(const QString &fragment)
+{
+    m_body += fragment;
+    if (!m_waitingEnds.isEmpty() || reachesBelowView()) {
+        m_waitingEnds.append(m_body.size());
+        return;
+    }
+    QTextCursor c(document());
+    appendRendered(fragment, c);
+    m_takenInTo = m_body.size();
+}
+
+bool HtmlView::reachesBelowView() const
+{
+    const int screen = viewport()->height();
+    if (screen <= 0)
+        return false;
+    const qreal bottom = document()->documentLayout()->documentSize().height();
+    return bottom >= verticalScrollBar()->value() + 2.0 * screen;
+}
+
+void HtmlView::takeInWhatComesIntoView()
+{
+    if (m_takingIn)
+        return;
+    m_takingIn = true;
+    while (!m_waitingEnds.isEmpty() && !reachesBelowView()) {
+        const qsizetype end = m_waitingEnds.takeFirst();
+        QTextCursor c(document());
+        appendRendered(m_body.mid(m_takenInTo, end - m_takenInTo), c);
+        m_takenInTo = end;
+    }
+    m_takingIn = false;
+}
+
+void HtmlView::takeInAll()
+{
+    if (m_waitingEnds.isEmpty() || m_takingIn)
+        return;
+    m_takingIn = true;
+    QTextDocument *doc = document();
+    const int laidOutEnd = std::max(0, doc->characterCount() - 1);
+    const int at = verticalScrollBar()->value();
+    // Taken in as one edit without a layout: Qt lays the page out again from its start, as far
+    // as it is shown, instead of laying out every fragment as it comes.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const qsizetype end : std::as_const(m_waitingEnds)) {
+        appendRendered(m_body.mid(m_takenInTo, end - m_takenInTo), c);
+        m_takenInTo = end;
+    }
+    c.endEditBlock();
+    m_waitingEnds.clear();
+    doc->setPageSize(pageSize);
+    // What was laid out before is laid out again at once, so that the view stays where it was.
+    doc->documentLayout()->blockBoundingRect(doc->findBlock(laidOutEnd));
+    followLaidOutSize();
+    verticalScrollBar()->setValue(at);
+    m_takingIn = false;
 }
 
 void HtmlView::applyBodyAttributes()
@@ -1162,8 +784,9 @@ void HtmlView::applyBodyAttributes()
     viewport()->setToolTip(m_document->bodyTitle());
 }
 
-const QString &HtmlView::rawText() const
+const QString &HtmlView::rawText()
 {
+    takeInAll();
     if (!m_rawValid) {
         m_rawText = document()->toRawText();
         m_rawValid = true;
@@ -1218,6 +841,12 @@ void HtmlView::scrollToPosition(int position, bool alignTop)
 
 void HtmlView::resizeEvent(QResizeEvent *e)
 {
+    keepTopAcrossResize(e);
+    takeInWhatComesIntoView();
+}
+
+void HtmlView::keepTopAcrossResize(QResizeEvent *e)
+{
     QScrollBar *bar = verticalScrollBar();
     const int before = bar->value();
     if (before <= 0 || e->size().width() == e->oldSize().width()) {
@@ -1235,6 +864,12 @@ void HtmlView::resizeEvent(QResizeEvent *e)
     const qreal y = lineTop(top, &lineH);
     followLaidOutSize();
     bar->setValue(int(y + std::clamp(into, qreal(0), lineH)));
+}
+
+void HtmlView::showEvent(QShowEvent *e)
+{
+    QTextBrowser::showEvent(e);
+    takeInWhatComesIntoView();
 }
 
 bool HtmlView::allowSelectStart()
@@ -1317,7 +952,7 @@ QVariant HtmlView::loadResource(int type, const QUrl &name)
         return refused;
     const QByteArray bytes = f.readAll();
     if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
-        return decodePage(bytes);
+        return PageMarkup::decode(bytes);
     return bytes;
 }
 
@@ -1349,9 +984,13 @@ void HtmlView::keyPressEvent(QKeyEvent *e)
             break;
         }
     }
+    if (e->matches(QKeySequence::MoveToEndOfDocument) || e->matches(QKeySequence::SelectEndOfDocument))
+        takeInAll();
     if (e->matches(QKeySequence::SelectAll)) {
-        if (allowSelectStart())
+        if (allowSelectStart()) {
+            takeInAll();
             selectAll();
+        }
         e->accept();
         return;
     }
@@ -1417,6 +1056,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         return true;
     }
     case OLECMDID_SELECTALL:
+        takeInAll();
         selectAll();
         return true;
     case OLECMDID_CLEARSELECTION: {
@@ -1430,10 +1070,12 @@ bool HtmlView::ExecWB(int cmd, int option)
     }
 }
 
-QString HtmlView::rtf(bool wholePage) const
+QString HtmlView::rtf(bool wholePage)
 {
-    if (wholePage)
+    if (wholePage) {
+        takeInAll();
         return RtfWriter::write(document());
+    }
     const QTextCursor c = textCursor();
     if (!c.hasSelection())
         return QString();
@@ -1457,6 +1099,7 @@ QString HtmlView::clipboardRtf()
 
 int HtmlView::printTo(QPrinter *printer)
 {
+    takeInAll();
     const PageSetupValues setup = PageSetup::current();
     const QString header = PrintHeader.isNull() ? setup.header : PrintHeader;
     const QString footer = PrintFooter.isNull() ? setup.footer : PrintFooter;

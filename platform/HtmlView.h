@@ -29,6 +29,12 @@
 //   <strike> and <ins> are struck out and underlined, as the original browser showed them.
 //   Named anchors are kept in a table of the view's own (Qt's import slows down with the
 //   square of their number), so a page with tens of thousands of them loads in linear time.
+//   Markup appended while the page already reaches a screen below the view waits as markup:
+//   it is taken into the shown document as it scrolls into view, and whole whenever the page
+//   is read as a whole (its text, text ranges and find, anchors, select all, printing, RTF
+//   of the page, Ctrl+End). Qt lays out every appended table at once and rescans the whole
+//   document for each one, so a page that grows row by row costs what its first screens
+//   cost. document() is the page taken in so far; Document() reads the whole page.
 //
 // Commands
 //   QueryStatusWB(cmd): bit 2 set means enabled (OLECMDF_SUPPORTED | OLECMDF_ENABLED = 3).
@@ -55,6 +61,8 @@ class HtmlView;
 class HtmlDocument;
 class QDialog;
 class QPrinter;
+class QTextCursor;
+struct PreparedMarkup;
 
 // A named anchor of the page (getElementsByName). A null element (isNull) does nothing.
 class HtmlElement {
@@ -123,7 +131,8 @@ public:
     // body.innerHTML: the markup as the page file or the last write gave it.
     QString bodyInnerHTML() const;
     void setBodyInnerHTML(const QString &html); // re-renders the page, head and style kept
-    // insertAdjacentHTML("beforeEnd"): appends markup at the end of the body without a reload.
+    // insertAdjacentHTML("beforeEnd"): appends markup at the end of the body without a reload
+    // (below the view it waits, see the contract above).
     void appendBodyHTML(const QString &html);
     // body.innerText: the shown text.
     QString bodyInnerText() const;
@@ -200,7 +209,7 @@ public:
     void showHtml(const QString &html, const QString &url = QString());
 
     // RTF of the selection, or of the whole page when wholePage.
-    QString rtf(bool wholePage = false) const;
+    QString rtf(bool wholePage = false);
 
     // The clipboard's RTF text ("" when it holds none).
     static QString clipboardRtf();
@@ -209,19 +218,6 @@ public:
     // inside the HTML or the temp folder. Links and ".." are resolved first.
     static bool isAllowedPageFile(const QString &path);
     static bool isAllowedResourceFile(const QString &path);
-
-    // Markup preparation for the import, open for tests and the benchmark.
-    struct Prepared {
-        QString html;               // markup for the import: anchors replaced by markers
-        QStringList anchorNames;    // one per marker, in page order
-        QString styleSheet;         // the page's style sheets, for fragments appended later
-        char16_t marker = 0xE000;   // a private-use character the markup holds nowhere
-    };
-    // baseDir: the page's folder, against which linked style sheets resolve.
-    static Prepared prepareMarkup(const QString &markup, const QString &baseDir = QString());
-    // Cuts a page into what comes before the body's content (head and the <body ...> tag),
-    // the body's content and the rest ("</body></html>"); a page without a body tag is all body.
-    static void splitPage(const QString &page, QString *prefix, QString *body, QString *suffix);
 
 signals:
     void BeforeNavigate2(const QString &URL, bool &Cancel);
@@ -237,6 +233,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override;
 
 private:
@@ -249,17 +246,23 @@ private:
     bool loadPage(const QString &address); // after BeforeNavigate2; false when refused
     void showMessagePage(const QString &address, const QString &message);
     void render();                         // prefix + body + suffix into the document
-    void appendRendered(const QString &fragment);
+    void appendRendered(const QString &fragment, QTextCursor &at);
+    void appendBody(const QString &fragment);
+    bool reachesBelowView() const;        // the page taken in reaches a screen below the view
+    void takeInWhatComesIntoView();
+    void takeInAll();
     void applyBodyAttributes();
     QString resolve(const QString &href) const;
     void scrollToPosition(int position, bool alignTop);
     qreal lineTop(int position, qreal *lineHeight = nullptr) const; // in document coordinates
     void followLaidOutSize();   // the scroll range of the size laid out so far
-    const QString &rawText() const;       // the document's characters, cached
+    void keepTopAcrossResize(QResizeEvent *e);
+    const QString &rawText();             // the whole page's characters, cached
     void invalidateText();
     bool allowSelectStart();
     QString baseDir() const;
-    void setDocumentFrom(const Prepared &p);
+    PreparedMarkup prepareMarkup(const QString &markup) const; // against the page's folder
+    void setDocumentFrom(const PreparedMarkup &p);
 
     HtmlDocument *m_document = nullptr;
     QString m_url;         // as given to BeforeNavigate2
@@ -273,7 +276,12 @@ private:
     QVector<QPair<QString, int>> m_anchors; // name, position, in page order
     QString m_pressedHref;
     bool m_navigating = false;
-    mutable QString m_rawText;
-    mutable bool m_rawValid = false;
+    QString m_rawText;
+    bool m_rawValid = false;
+    // The fragments of m_body after m_takenInTo are not in the document yet; each ends at
+    // its entry of m_waitingEnds.
+    qsizetype m_takenInTo = 0;
+    QList<qsizetype> m_waitingEnds;
+    bool m_takingIn = false;
     bool m_selectAllowed = true;
 };

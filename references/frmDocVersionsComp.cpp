@@ -2,12 +2,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -37,12 +35,11 @@ int px(int twips)
 
 } // namespace
 
-// The comparison page as the engine's sink: the event loop runs after every row, the walk
-// going on while the window is busy and not closing. Rows reach the page in batches, the
-// first at once: laying out the page after every row, or inserting rows into the laid-out
-// page, costs many times the comparison itself, while building the page anew from its text
-// costs what showing it once does. A batch waits kBatchMs, or twice what the last rebuild
-// took, so that the rebuilds of a long page add up to a small multiple of the last one.
+// The comparison page as the engine's sink: each row is appended to the page as it comes and
+// the event loop runs after it, the walk going on while the window is busy and not closing.
+// The page takes in only the rows that come into view; the others wait as its markup until
+// they are scrolled to or the page is read, so a long comparison costs what its first screens
+// cost and nothing is built twice.
 class ComparisonPageSink : public ComparisonSink {
 public:
     explicit ComparisonPageSink(frmDocVersionsComp *form) : m_form(form) {}
@@ -60,18 +57,14 @@ public:
     {
         if (!m_form || !m_form->bInProgress)
             return;
-        m_pending += html;
+        m_form->oWB->Document()->appendBodyHTML(html);
         ++m_form->m_rows;
         emit m_form->rowAppended(m_form->m_rows);
-        if (!m_shown.isValid() || m_shown.elapsed() >= qMax(kBatchMs, 2 * m_cost))
-            flush();
         QCoreApplication::processEvents();
     }
     bool goOn() override { return m_form && m_form->bInProgress && !m_form->property("vformGone").toBool(); }
     void end() override
     {
-        // The rows taken before the end or Stop stay on the page.
-        flush();
         if (m_cursor)
             QGuiApplication::restoreOverrideCursor();
         m_cursor = false;
@@ -85,29 +78,8 @@ public:
     }
 
 private:
-    static constexpr qint64 kBatchMs = 50;
-
-    // The page built anew with the rows so far, scrolled where the user had it.
-    void flush()
-    {
-        if (m_form && !m_pending.isEmpty()) {
-            HtmlView *view = m_form->oWB;
-            const int at = view->verticalScrollBar()->value();
-            QElapsedTimer took;
-            took.start();
-            view->Document()->setBodyInnerHTML(view->Document()->bodyInnerHTML() + m_pending);
-            view->verticalScrollBar()->setValue(at);
-            m_cost = took.elapsed();
-        }
-        m_pending.clear();
-        m_shown.start();
-    }
-
     QPointer<frmDocVersionsComp> m_form;
     bool m_cursor = false;
-    QString m_pending;
-    QElapsedTimer m_shown;
-    qint64 m_cost = 0;
 };
 
 frmDocVersionsComp::frmDocVersionsComp(QWidget *parent)

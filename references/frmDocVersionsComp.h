@@ -11,7 +11,8 @@
 //   - frmDocVersions' Compare: a new window with Rdvi and Ldvi set, no Tag, then
 //     cboLeft_Click starts the comparison.
 // The walk yields to the event loop after every row; Stop, Esc or closing the window (or
-// its document window) end it at the next row. Rows reach the page in batches. A window closed during a walk is deleted
+// its document window) end it at the next row. Rows below the view wait in the page's markup
+// until they are scrolled to or the page is read. A window closed during a walk is deleted
 // only after the walk has stopped.
 
 #include <QString>
@@ -62,8 +63,7 @@ public:
     int rowCount() const { return m_rows; }
 
 signals:
-    // One more row taken for the page, before the event loop runs; rows reach the page in
-    // batches (the first at once), and every row taken is there when the walk ends or stops.
+    // One row is on the page (after it was appended, before the event loop runs).
     void rowAppended(int rows);
 
 protected:

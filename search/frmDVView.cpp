@@ -12,6 +12,7 @@
 #include "platform/HtmlView.h"
 #include "search/Lookups.h"
 #include "platform/MainWindow.h"
+#include "platform/PageMarkup.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
@@ -160,7 +161,7 @@ void frmDVView::readTemplate()
     if (f.open(QIODevice::ReadOnly))
         page = QString::fromUtf8(f.readAll());
     QString prefix, body, suffix;
-    HtmlView::splitPage(page, &prefix, &body, &suffix);
+    PageMarkup::splitPage(page, &prefix, &body, &suffix);
     m_template = body.replace(QRegularExpression(QStringLiteral("\\[myfont\\]"), QRegularExpression::CaseInsensitiveOption),
                               oFontDlg().FontName());
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include <sys/resource.h>
 
@@ -118,7 +119,8 @@ inline int runBenchmarks(int &argc, char **argv)
 }
 
 // The milliseconds both sides of a ratio took in all: each runs once in every iteration,
-// the order changing every iteration, so that neither side always runs first.
+// the order changing every iteration, so that neither side always runs first. A side that
+// returns a double times itself (the seconds of the part that counts, its set-up left out).
 struct InTurn {
     double oursMs = 0;
     double theirsMs = 0;
@@ -134,12 +136,16 @@ InTurn timeInTurn(benchmark::State &state, Ours &&runOurs, Theirs &&runTheirs, T
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const bool ours = (k == 0) == oursFirst;
-            const auto t0 = Steady::now();
-            if (ours)
-                runOurs();
-            else
-                runTheirs();
-            const double ms = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+            auto run = [&](auto &side) {
+                const auto t0 = Steady::now();
+                if constexpr (std::is_same_v<std::invoke_result_t<decltype(side)>, double>) {
+                    return side() * 1000.0;
+                } else {
+                    side();
+                    return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+                }
+            };
+            const double ms = ours ? run(runOurs) : run(runTheirs);
             (ours ? t.oursMs : t.theirsMs) += ms;
             if (ours)
                 tidyOurs();

@@ -1,23 +1,31 @@
-// The windows of the references folder on the large library named by VARNIKOR_LARGE_DB:
-// the two newest versions of its largest act compared in the comparison window, from
-// the click to the last row shown, against the engine alone on the same versions and
-// against QTextBrowser::setHtml of the finished page (all timed in the same iterations); and the references to its most-referenced act, the
-// window's load to its first page of both lists, against the two page statements alone.
+// The windows of the references folder on the large library named by VARNIKOR_LARGE_DB.
+// The comparison window, from the click on the previous version to the last row, for the
+// two newest versions of the library's largest act with two versions (argument 0) and for a
+// long act made of them (argument 1): against GNU wdiff on the same two version texts and
+// against QTextBrowser::setHtml of the finished page, each pair of sides timed in turn in
+// every iteration; and five comparisons in a process of their own, for their repeats and the
+// process's memory. The references to its most-referenced act: the window's load to its
+// first page of both lists, against the two page statements alone.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/references/WdiffRun.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMdiArea>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "library/DateFilter.h"
 #include "platform/HtmlView.h"
@@ -137,7 +145,176 @@ Large &large()
     return *l;
 }
 
-struct CountingSink : ComparisonSink {
+// Two versions of one act to compare, and their texts (designation, heading and content of
+// each element in document order) written out for wdiff.
+struct Pair {
+    qint64 older = 0, newer = 0;
+    QString olderText, newerText;   // files
+    QString why;                    // why there is none
+};
+
+QString writeVersionText(cDB &db, int table, qint64 version, const QString &file)
+{
+    const QString ds = QStringLiteral("ds%1").arg(table), de = QStringLiteral("de%1").arg(table);
+    auto rs = db.ExecQuery(QStringLiteral("SELECT %2.tid AS tid, tt, ct FROM %1 LEFT JOIN %2 ON eid=%2.id "
+                                          "WHERE dvi=%3 AND tp<>'10' ORDER BY %1.id")
+                               .arg(ds, de)
+                               .arg(version),
+                           false);
+    QFile f(file);
+    if (!rs || !f.open(QIODevice::WriteOnly))
+        return QString();
+    for (const cDBRow &row : rs->Rows())
+        f.write((row["tid"] + QLatin1Char(' ') + row["tt"] + QLatin1Char('\n') + row["ct"] + QLatin1Char('\n')).toUtf8());
+    return file;
+}
+
+int actTable(cDB &db, qint64 act)
+{
+    return db.GetSingleValue(QStringLiteral("SELECT tid FROM dt WHERE id=%1").arg(act), 0, false).toInt();
+}
+
+Pair finishPair(Large &l, qint64 older, qint64 newer, const QString &name)
+{
+    Pair p;
+    cDB &db = *ModStaticOptions::GetOptions().DB();
+    const int table = actTable(db, l.act);
+    p.older = older;
+    p.newer = newer;
+    p.olderText = writeVersionText(db, table, older, l.home.filePath(name + QStringLiteral("-older.txt")));
+    p.newerText = writeVersionText(db, table, newer, l.home.filePath(name + QStringLiteral("-newer.txt")));
+    if (p.olderText.isEmpty() || p.newerText.isEmpty())
+        p.why = QStringLiteral("the version texts cannot be written for wdiff");
+    else if (bench::wdiffSeconds(p.olderText, p.newerText) < 0)
+        p.why = QStringLiteral("wdiff did not run (scripts/install-deps.sh installs it)");
+    return p;
+}
+
+// The two newest versions of the largest act with two versions.
+Pair &largestPair()
+{
+    static Pair *p = [] {
+        Large &l = large();
+        if (!l.ok)
+            return new Pair{0, 0, {}, {}, l.why};
+        return new Pair(finishPair(l, l.older, l.newer, QStringLiteral("largest")));
+    }();
+    return *p;
+}
+
+// A long act: the same two versions with their elements repeated `times` times, as two new
+// versions of the act in temporary tables of the program's connection that shadow ds<N> and
+// dv (the library file is not changed).
+Pair &longPair()
+{
+    static Pair *p = [] {
+        Large &l = large();
+        if (!l.ok)
+            return new Pair{0, 0, {}, {}, l.why};
+        constexpr int times = 12;
+        cDB &db = *ModStaticOptions::GetOptions().DB();
+        const QString n = QString::number(actTable(db, l.act));
+        const qint64 top = db.GetSingleValue(QStringLiteral("SELECT max(id) FROM main.ds%1").arg(n), 0, false).toLongLong();
+        const qint64 lastVersion = db.GetSingleValue(QStringLiteral("SELECT max(id) FROM main.dv"), 0, false).toLongLong();
+        const qint64 older = lastVersion + 1, newer = lastVersion + 2;
+        QString sql = QStringLiteral("CREATE TEMP TABLE ds%1 (id INTEGER PRIMARY KEY, dvi INTEGER, eid INTEGER, pid INTEGER);"
+                                     "INSERT INTO temp.ds%1 SELECT * FROM main.ds%1;"
+                                     "CREATE INDEX temp.tds%1_dvi ON ds%1(dvi); CREATE INDEX temp.tds%1_eid ON ds%1(eid);"
+                                     "CREATE TEMP TABLE dv (id INTEGER PRIMARY KEY, dti INTEGER, dv INTEGER, vtd TEXT, st TEXT);"
+                                     "INSERT INTO temp.dv SELECT * FROM main.dv; CREATE INDEX temp.tdv_dti ON dv(dti);")
+                          .arg(n);
+        qint64 next = top + 1;
+        for (const auto &[copy, from] : {std::pair{older, l.older}, std::pair{newer, l.newer}}) {
+            sql += QStringLiteral("INSERT INTO temp.dv SELECT %1, dti, dv, vtd, st FROM main.dv WHERE id=%2;").arg(copy).arg(from);
+            const auto range = db.GetSingleRow(QStringLiteral("SELECT min(id) AS lo, max(id) AS hi FROM main.ds%1 WHERE dvi=%2")
+                                                   .arg(n)
+                                                   .arg(from),
+                                               std::nullopt, false);
+            if (!range)
+                return new Pair{0, 0, {}, {}, QStringLiteral("the largest act has no structure rows")};
+            const qint64 lo = (*range)["lo"].toLongLong(), span = (*range)["hi"].toLongLong() - lo + 1;
+            for (int r = 0; r < times; ++r, next += span)
+                sql += QStringLiteral("INSERT INTO temp.ds%1 SELECT id - %2 + %3, %4, eid, 0 FROM main.ds%1 WHERE dvi=%5;")
+                           .arg(n)
+                           .arg(lo)
+                           .arg(next)
+                           .arg(copy)
+                           .arg(from);
+        }
+        if (!db.ExecNonQuery(sql, false))
+            return new Pair{0, 0, {}, {}, QStringLiteral("no long act: ") + db.LastDBError().left(200)};
+        return new Pair(finishPair(l, older, newer, QStringLiteral("long")));
+    }();
+    return *p;
+}
+
+// Argument 0: the largest act of the library; 1: the long act.
+Pair &pairOf(benchmark::State &state)
+{
+    Pair &p = state.range(0) == 0 ? largestPair() : longPair();
+    if (!p.why.isEmpty())
+        state.SkipWithError(p.why.toUtf8().constData());
+    return p;
+}
+
+struct WindowRun {
+    double ms = 0;          // the click to the end of the walk, the page painted
+    double firstRowMs = 0;  // the click to the first row on the page (both versions read first)
+    double longestRowMs = 0; // the longest time from one row to the next: how long Stop may wait
+    int rows = 0;
+};
+
+// A comparison window of the pair, loaded and shown, the walk not started.
+frmDocVersionsComp *openComparison(const Pair &p)
+{
+    auto *w = new frmDocVersionsComp();
+    w->Rdvi = int32_t(p.newer);
+    w->Ldvi = int32_t(p.older);
+    w->load();
+    w->showForm(false);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The click on the previous version and the walk to its end.
+WindowRun compare(frmDocVersionsComp *w)
+{
+    WindowRun run;
+    const auto t0 = Clock::now();
+    auto last = t0;
+    const auto c = QObject::connect(w, &frmDocVersionsComp::rowAppended, w, [&](int rows) {
+        const auto now = Clock::now();
+        if (rows == 1)
+            run.firstRowMs = seconds(t0, now) * 1000;
+        else
+            run.longestRowMs = std::max(run.longestRowMs, seconds(last, now) * 1000);
+        last = now;
+    });
+    w->cboLeft_Click();
+    w->oWB->viewport()->repaint();
+    run.ms = seconds(t0, Clock::now()) * 1000;
+    run.rows = w->rowCount();
+    QObject::disconnect(c);
+    return run;
+}
+
+void closeComparison(frmDocVersionsComp *w)
+{
+    w->unload();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A new comparison window of the pair, one comparison, the window closed.
+WindowRun compareInWindow(const Pair &p)
+{
+    frmDocVersionsComp *w = openComparison(p);
+    const WindowRun run = compare(w);
+    closeComparison(w);
+    return run;
+}
+
+struct PageSink : ComparisonSink {
     long rows = 0;
     QString page;
     void appendRow(const QString &html) override
@@ -147,65 +324,156 @@ struct CountingSink : ComparisonSink {
     }
 };
 
-void BM_ComparisonWindowVsEngine(benchmark::State &state)
+// The comparison window, click to the last row, against GNU wdiff on the same two version
+// texts, both timed in turn in every iteration.
+void BM_ComparisonWindowVsWdiff(benchmark::State &state)
 {
+    const Pair &p = pairOf(state);
+    if (!p.why.isEmpty())
+        return;
+    WindowRun run;
+    double first = 0, longest = 0;
+    const bench::InTurn t = bench::timeInTurn(
+        state,
+        [&] {
+            run = compareInWindow(p);
+            first = std::max(first, run.firstRowMs);
+            longest = std::max(longest, run.longestRowMs);
+            return run.ms / 1000.0;
+        },
+        [&] { bench::wdiffSeconds(p.olderText, p.newerText); });
+    const double n = double(state.iterations());
+    state.counters["window_ms"] = t.oursMs / n;
+    state.counters["wdiff_ms"] = t.theirsMs / n;
+    state.counters["window_over_wdiff"] = t.oursMs / t.theirsMs;
+    state.counters["first_row_ms"] = first;
+    state.counters["longest_row_ms"] = longest;
+    state.counters["rows"] = run.rows;
+}
+BENCHMARK(BM_ComparisonWindowVsWdiff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same click against Qt's QTextBrowser::setHtml of the finished page at the same size,
+// painted, in turn in every iteration. Second argument 1: both pages then shown at their last
+// row (ours read whole first, as Ctrl+End or find in page read it).
+void BM_ComparisonWindowVsSetHtml(benchmark::State &state)
+{
+    const Pair &p = pairOf(state);
+    if (!p.why.isEmpty())
+        return;
+    const bool toEnd = state.range(1) == 1;
     Large &l = large();
-    if (!l.ok) {
-        state.SkipWithError(l.why.toUtf8().constData());
+    PageSink sink;
+    VersionComparison vc(*ModStaticOptions::GetOptions().DB());
+    vc.setPicturePath([](qint64) { return QString(); });
+    vc.CompareVersions(p.older, p.newer, QString::number(l.act), sink);
+    const QString page = QStringLiteral("<html><body>") + sink.page + QStringLiteral("</body></html>");
+    int rows = 0;
+    const bench::InTurn t = bench::timeInTurn(
+        state,
+        [&] {
+            frmDocVersionsComp *w = openComparison(p);
+            const auto t0 = Clock::now();
+            rows = compare(w).rows;
+            if (toEnd) {
+                w->oWB->Document()->createTextRange();
+                w->oWB->moveCursor(QTextCursor::End);
+                w->oWB->ensureCursorVisible();
+                w->oWB->viewport()->repaint();
+            }
+            const double ms = seconds(t0, Clock::now());
+            closeComparison(w);
+            return ms;
+        },
+        [&] {
+            QTextBrowser plain;
+            plain.resize(717, 426);   // the comparison window's page at its design size
+            plain.show();
+            QCoreApplication::processEvents();
+            const auto t0 = Clock::now();
+            plain.setHtml(page);
+            if (toEnd) {
+                plain.moveCursor(QTextCursor::End);
+                plain.ensureCursorVisible();
+            }
+            plain.viewport()->repaint();
+            return seconds(t0, Clock::now());
+        });
+    const double n = double(state.iterations());
+    state.counters["window_ms"] = t.oursMs / n;
+    state.counters["sethtml_ms"] = t.theirsMs / n;
+    state.counters["window_over_sethtml"] = t.oursMs / t.theirsMs;
+    state.counters["rows"] = rows;
+    state.counters["page_MB"] = double(page.size()) * 2 / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ComparisonWindowVsSetHtml)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Five comparisons of the pair in one window, in a process of its own (this program started
+// again with --comparisons): each one's time from the click to the last row and the process's
+// resident size after it.
+void BM_RepeatedComparisonsInOneProcess(benchmark::State &state)
+{
+    const Pair &p = pairOf(state);
+    if (!p.why.isEmpty())
+        return;
+    constexpr int times = 5;
+    QList<double> ms, mb;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--comparisons"), QString::number(state.range(0)), QString::number(times)});
+        child.waitForFinished(-1);
+        ms.clear();
+        mb.clear();
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(' ');
+            if (f.size() == 2) {
+                ms << f[0].toDouble();
+                mb << f[1].toDouble() / 1024.0;
+            }
+        }
+        state.SetIterationTime(1);
+    }
+    if (ms.size() != times) {
+        state.SkipWithError("the comparisons' process gave no figures");
         return;
     }
-    double window = 0, engine = 0, qt = 0;
-    long rows = 0;
-    QTextBrowser plain;
-    for (auto _ : state) {
-        auto *w = new frmDocVersionsComp();
-        w->Rdvi = int32_t(l.newer);
-        w->Ldvi = int32_t(l.older);
-        w->load();
-        w->showForm(false);
-        QCoreApplication::processEvents();
-        // The click on the previous version, to the last row painted.
-        const auto t0 = Clock::now();
-        w->cboLeft_Click();
-        w->oWB->viewport()->repaint();
-        const auto t1 = Clock::now();
-        rows = w->rowCount();
-        const QSize pageSize = w->oWB->size();
-        w->unload();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-        VersionComparison vc(*ModStaticOptions::GetOptions().DB());
-        vc.setPicturePath([](qint64) { return QString(); });
-        CountingSink sink;
-        const auto t2 = Clock::now();
-        vc.CompareVersions(l.older, l.newer, QString::number(l.act), sink);
-        const auto t3 = Clock::now();
-        // Qt's own rendering of the finished page at the same size: what the rows cost to show.
-        plain.resize(pageSize);
-        plain.show();
-        plain.clear();
-        QCoreApplication::processEvents();
-        const auto t4 = Clock::now();
-        plain.setHtml(QStringLiteral("<html><body>") + sink.page + QStringLiteral("</body></html>"));
-        plain.viewport()->repaint();
-        const auto t5 = Clock::now();
-        window += seconds(t0, t1);
-        engine += seconds(t2, t3);
-        qt += seconds(t4, t5);
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    const double n = double(state.iterations());
-    state.counters["window_ms"] = window * 1000 / n;
-    state.counters["engine_ms"] = engine * 1000 / n;
-    state.counters["qt_page_ms"] = qt * 1000 / n;
-    state.counters["window_over_engine"] = window / engine;
-    state.counters["window_over_qt_page"] = window / qt;
-    state.counters["rows"] = double(rows);
-    state.counters["elements"] = double(l.elements);
+    const double slowestRepeat = *std::max_element(ms.begin() + 1, ms.end());
+    state.counters["first_ms"] = ms.first();
+    state.counters["slowest_repeat_ms"] = slowestRepeat;
+    state.counters["repeat_over_first"] = slowestRepeat / ms.first();
+    state.counters["rss_after_1_MB"] = mb.first();
+    state.counters["rss_after_5_MB"] = mb.last();
+    state.counters["rss_5_over_1"] = mb.last() / mb.first();
 }
-BENCHMARK(BM_ComparisonWindowVsEngine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_RepeatedComparisonsInOneProcess)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+// The child of BM_RepeatedComparisonsInOneProcess: "--comparisons <pair> <times>", the
+// comparisons one after the other in one window; one line per comparison: its milliseconds
+// and the resident size after it in KiB.
+int runComparisonsChild(int argc, char **argv)
+{
+    bench::useBuiltEngine();
+    if (argc != 4)
+        return 2;
+    Pair &p = std::string(argv[2]) == "0" ? largestPair() : longPair();
+    if (!p.why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(p.why));
+        return 1;
+    }
+    frmDocVersionsComp *w = openComparison(p);
+    for (int i = std::atoi(argv[3]); i > 0; --i) {
+        const WindowRun run = compare(w);
+        std::printf("%.3f %ld\n", run.ms, bench::residentKb());
+        std::fflush(stdout);
+    }
+    closeComparison(w);
+    ModStaticOptions::Release();
+    return 0;
+}
+
+namespace {
 void BM_ReferencesToMostReferencedAct(benchmark::State &state)
 {
     Large &l = large();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchSupport.h"
+#include "bench/references/WdiffRun.h"
 
 #include "references/VersionComparison.h"
 #include "references/WordDiff.h"
@@ -18,13 +19,6 @@
 
 #include <chrono>
 #include <random>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -76,32 +70,6 @@ bool writeFile(const QString &path, const QString &text)
     return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0;
 }
 
-// One run of wdiff on the two files, output discarded: wall seconds, negative when it
-// could not run.
-double wdiffSeconds(const QString &left, const QString &right)
-{
-    const QByteArray l = left.toLocal8Bit(), r = right.toLocal8Bit();
-    char prog[] = "wdiff";
-    char *argv[] = {prog, const_cast<char *>(l.constData()), const_cast<char *>(r.constData()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, prog, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        return -1;
-    const auto t1 = std::chrono::steady_clock::now();
-    // wdiff exits with 1 when the texts differ, as here.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
 void BM_WordScript20kVsWdiff(benchmark::State &state)
 {
     const auto [left, right] = makePair(20000, 2026);
@@ -111,7 +79,7 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
         state.SkipWithError("cannot write the texts for wdiff");
         return;
     }
-    if (wdiffSeconds(lf, rf) < 0) {   // also warms the file cache
+    if (bench::wdiffSeconds(lf, rf) < 0) {   // also warms the file cache
         state.SkipWithError("wdiff did not run (scripts/install-deps.sh installs it)");
         return;
     }
@@ -125,7 +93,7 @@ void BM_WordScript20kVsWdiff(benchmark::State &state)
         benchmark::DoNotOptimize(ok);
         marked = l.size() + r.size();
         ours += std::chrono::duration<double>(t1 - t0).count();
-        const double w = wdiffSeconds(lf, rf);
+        const double w = bench::wdiffSeconds(lf, rf);
         theirs += w;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
@@ -216,9 +184,14 @@ BENCHMARK(BM_LargestActNewestVersions)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
+// The comparisons of one process, for their memory and their repeats (bench_reference_windows.cpp).
+int runComparisonsChild(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--comparisons")
+        return runComparisonsChild(argc, argv);
     return bench::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // Argument 0: the largest version of the library; 1: that version repeated to about
 // 3,000 elements (temporary tables of the benchmark's connection).
 //   VARNIKOR_LARGE_DB=/path/KorDb.db bench_viewer [--benchmark_...]
+// And 20 acts opened in a process of their own, for the process's memory.
 // Without VARNIKOR_LARGE_DB the benchmarks are skipped with a message.
 
 #include <benchmark/benchmark.h>
@@ -15,10 +16,12 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/Decl.h"
@@ -345,12 +348,88 @@ void BM_SaveAs(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The 20 act versions of the library with the most structure rows, largest first.
+QList<int32_t> largestVersions(cDB &db, int count)
+{
+    QString sql;
+    for (int n = 1; n <= 5; ++n)
+        sql += QStringLiteral("%1SELECT dvi, count(*) AS c FROM ds%2 GROUP BY dvi").arg(n == 1 ? QString() : QStringLiteral(" UNION ALL ")).arg(n);
+    QList<int32_t> out;
+    if (auto rs = db.ExecQuery(sql + QStringLiteral(" ORDER BY c DESC LIMIT ") + QString::number(count), false))
+        for (const cDBRow &row : rs->Rows())
+            out << row[QStringLiteral("dvi")].toInt();
+    return out;
+}
+
+// 20 acts opened and closed one after the other, each in a document window of its own
+// (argument 0), or all in one window, each built over the one before (argument 1), in a
+// process of their own (this program started again with --acts): the process's resident
+// size after the 2nd act and after the 20th.
+void BM_ActsOpenedInOneProcess(benchmark::State &state)
+{
+    if (!library().ok) {
+        state.SkipWithError(library().why.toUtf8().constData());
+        return;
+    }
+    QList<double> mb;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--acts"), QStringLiteral("20"), QString::number(state.range(0))});
+        child.waitForFinished(-1);
+        mb.clear();
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                mb << line.trimmed().toDouble() / 1024.0;
+        state.SetIterationTime(1);
+    }
+    if (mb.size() != 20) {
+        state.SkipWithError("the acts' process gave no figures");
+        return;
+    }
+    state.counters["rss_after_2_MB"] = mb.at(1);
+    state.counters["rss_after_20_MB"] = mb.last();
+    state.counters["rss_20_over_2"] = mb.last() / mb.at(1);
+}
+BENCHMARK(BM_ActsOpenedInOneProcess)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The child of BM_ActsOpenedInOneProcess: "--acts <count> <one window>"; one line per act,
+// the resident size in KiB after it was opened (and, in windows of their own, closed).
+int runActsChild(int count, bool oneWindow)
+{
+    bench::useBuiltEngine();
+    Library &lib = library();
+    const QList<int32_t> versions = largestVersions(lib.db, count);
+    std::unique_ptr<OpenAct> shared;
+    for (int32_t verid : versions) {
+        if (oneWindow) {
+            if (!shared)
+                shared = std::make_unique<OpenAct>(verid);
+            else if (!shared->w || !shared->w->BuildDocument2(verid, QStringLiteral("1")))
+                return 1;
+            shared->w->WebBrowser1->viewport()->grab();
+        } else {
+            OpenAct act(verid);
+            if (!act.w)
+                return 1;
+            act.w->WebBrowser1->viewport()->grab();
+        }
+        std::printf("%ld\n", bench::residentKb());
+        std::fflush(stdout);
+    }
+    shared.reset();
+    ProgramState::setDatabases(nullptr, nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--acts")
+        return runActsChild(std::atoi(argv[2]), std::string(argv[3]) == "1");
     if (qEnvironmentVariable("VARNIKOR_LARGE_DB").isEmpty())
         std::fprintf(stderr, "bench_viewer: VARNIKOR_LARGE_DB is not set; skipped (name the generated large library)\n");
     return bench::runBenchmarks(argc, argv);

@@ -456,6 +456,63 @@ TEST_F(HtmlViewTest, AppendAddsAtTheEndWithoutReload)
     EXPECT_GE(c.charFormat().fontWeight(), QFont::Bold);
 }
 
+TEST_F(HtmlViewTest, RebuildsLeaveOnlyTheShownDocumentAlive)
+{
+    // Loads, rewrites and generated pages each build a new document; the one before goes.
+    for (int i = 0; i < 3; ++i) {
+        view.Navigate2(page(QStringLiteral("page.htm")));
+        view.Document()->setBodyInnerHTML(QStringLiteral("<p>Текст %1</p>").arg(i));
+        view.showHtml(QStringLiteral("<html><body><p>Страница %1</p></body></html>").arg(i));
+    }
+    const QList<QTextDocument *> alive = view.findChildren<QTextDocument *>();
+    ASSERT_EQ(alive.size(), 1);
+    EXPECT_EQ(alive.first(), view.document());
+    EXPECT_EQ(view.Document()->bodyInnerText(), QStringLiteral("Страница 2"));
+}
+
+TEST_F(HtmlViewTest, MarkupAppendedBelowTheViewWaitsUntilScrolledToOrRead)
+{
+    const QString start = QStringLiteral("<html><body><p>Начало</p></body></html>");
+    QStringList rows;
+    for (int i = 0; i < 150; ++i)
+        rows << QStringLiteral("<table><tr><td>Ред %1.</td><td><a name=\"r%1\"></a>текст %1</td></tr></table>").arg(i);
+    // The same fragments, each read at once: the page as a whole, taken in fragment by fragment.
+    HtmlView whole;
+    whole.showHtml(start);
+    view.showHtml(start);
+    for (const QString &row : rows) {
+        view.Document()->appendBodyHTML(row);
+        whole.Document()->appendBodyHTML(row);
+        whole.Document()->bodyInnerText();
+    }
+    EXPECT_EQ(view.Document()->bodyInnerHTML(), QStringLiteral("<p>Начало</p>") + rows.join(QString()));
+    auto shownRows = [&] { return view.document()->toPlainText().count(QStringLiteral("Ред ")); };
+    const int first = shownRows();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 50);
+
+    // Scrolling down takes in what comes into view, and keeps the view where it was scrolled.
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int scrolledTo = bar->value();
+    EXPECT_GT(shownRows(), first);
+    EXPECT_LT(shownRows(), rows.size());
+
+    // Reading an anchor takes in the rest: positions and text as in the page taken in whole.
+    const HtmlElement e = view.Document()->elementByName(QStringLiteral("r140"));
+    ASSERT_FALSE(e.isNull());
+    EXPECT_EQ(HtmlTextRange(&view, e.position(), e.position() + 9).text(), QStringLiteral("текст 140"));
+    EXPECT_EQ(e.position(), whole.Document()->elementByName(QStringLiteral("r140")).position());
+    EXPECT_EQ(view.document()->toRawText(), whole.document()->toRawText());
+    QTest::qWait(50); // Qt goes on laying the page out
+    EXPECT_EQ(bar->value(), scrolledTo);
+
+    // A page whose end is in view takes new markup in at once again.
+    bar->setValue(bar->maximum());
+    view.Document()->appendBodyHTML(QStringLiteral("<p>Последен</p>"));
+    EXPECT_TRUE(view.document()->toPlainText().endsWith(QStringLiteral("Последен")));
+}
+
 // The find window's step: from the previous hit to the end (down) or the start (up).
 class FindStep {
 public:

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include "platform/HtmlView.h"
@@ -196,10 +198,77 @@ TEST_F(ReferencesTest, TheFirstRowShowsAtOnceAndEveryRowIsShownAtTheEnd)
     choose(w->cboLeft, 1001);
     EXPECT_TRUE(pageAtSecondRow.startsWith(rows.first()));
     EXPECT_TRUE(textAtSecondRow.contains(shown(rows.first()).section(u'\n', 0, 0)));
-    // The rows of the last batch are laid out on the page, not only kept in its text.
+    // A page that ends in view has every row laid out, not only kept in its markup.
     const QString page = w->oWB->document()->toPlainText();
     EXPECT_TRUE(page.contains(shown(rows.last()).section(u'\n', -1)));
     EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.join(QString()));
+}
+
+TEST_F(ReferencesTest, RepeatedComparisonsKeepOnePageDocumentAlive)
+{
+    frmDocVersionsComp *w = fromLinksMenu();
+    ASSERT_NE(w, nullptr);
+    for (int left : {1001, 1002, 1001, 1002})
+        choose(w->cboLeft, left);
+    const QList<QTextDocument *> alive = w->oWB->findChildren<QTextDocument *>();
+    ASSERT_EQ(alive.size(), 1);
+    EXPECT_EQ(alive.first(), w->oWB->document());
+    EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), engineRows(db(), 1002, 1003, "1").join(QString()));
+}
+
+TEST_F(ReferencesTest, LongComparisonShowsItsRowsInOrderAsTheyAreScrolledTo)
+{
+    QString sql = QStringLiteral("INSERT INTO dt VALUES(700,'Дълъг закон','','','c1td1',7002,1,'1');"
+                                 "INSERT INTO dv VALUES(7001,700,10,'c1td1','New');"
+                                 "INSERT INTO dv VALUES(7002,700,20,'c1tip','Chg');");
+    for (int i = 1; i <= 150; ++i) {
+        const bool changed = i % 7 == 0;
+        const int older = changed ? 72000 + i : 71000 + i, newer = changed ? 73000 + i : 71000 + i;
+        sql += QStringLiteral("INSERT OR IGNORE INTO de1 VALUES(%1,700,'Чл. %3.','Заглавие %3','%4 текст %3','5');"
+                              "INSERT OR IGNORE INTO de1 VALUES(%2,700,'Чл. %3.','Заглавие %3','%5 текст %3','5');"
+                              "INSERT INTO ds1 VALUES(%6,7001,%1,0);INSERT INTO ds1 VALUES(%7,7002,%2,0);")
+                   .arg(older)
+                   .arg(newer)
+                   .arg(i)
+                   .arg(changed ? QStringLiteral("стар") : QStringLiteral("общ"))
+                   .arg(changed ? QStringLiteral("нов") : QStringLiteral("общ"))
+                   .arg(710000 + i)
+                   .arg(720000 + i);
+    }
+    exec(sql);
+    frmDocVersionsComp *w = LinksCommands::openComparisonFor(QStringLiteral("V7002"));
+    ASSERT_NE(w, nullptr);
+    const QStringList rows = engineRows(db(), 7001, 7002, QStringLiteral("700"));
+    ASSERT_EQ(rows.size(), 150);
+
+    // Stopped while rows wait below the view: the rows so far are the page, in order.
+    auto stop = QObject::connect(w, &frmDocVersionsComp::rowAppended, w, [&](int n) {
+        if (n == 100)
+            w->cmdStop->click();
+    });
+    choose(w->cboLeft, 7001);
+    QObject::disconnect(stop);
+    EXPECT_EQ(w->rowCount(), 100);
+    EXPECT_FALSE(w->bInProgress);
+    EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.mid(0, 100).join(QString()));
+
+    // Run again to the end: a page of its own, every row in the engine's order.
+    choose(w->cboLeft, 7001);
+    EXPECT_EQ(w->rowCount(), rows.size());
+    EXPECT_EQ(w->oWB->Document()->bodyInnerHTML(), rows.join(QString()));
+    // The page as a whole, for the text the rows show.
+    HtmlView whole;
+    whole.showHtml(QStringLiteral("<html><body>") + rows.join(QString()) + QStringLiteral("</body></html>"));
+    const QString wholeText = whole.document()->toPlainText();
+    ASSERT_TRUE(wholeText.contains(QStringLiteral("Чл. 150.")));
+
+    // Only the first screens are in the shown page; scrolling down brings the others in order.
+    EXPECT_FALSE(w->oWB->document()->toPlainText().contains(QStringLiteral("Чл. 150.")));
+    QScrollBar *bar = w->oWB->verticalScrollBar();
+    for (int k = 0; k < 1000 && !w->oWB->document()->toPlainText().contains(QStringLiteral("Чл. 150.")); ++k)
+        bar->setValue(bar->maximum());
+    EXPECT_EQ(w->oWB->document()->toPlainText(), wholeText);
+    EXPECT_EQ(w->oWB->Document()->bodyInnerText(), wholeText);
 }
 
 TEST_F(ReferencesTest, ClosingDuringTheWalkStopsItThenDeletesTheWindow)

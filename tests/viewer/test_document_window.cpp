@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -108,6 +109,20 @@ TEST_F(DocumentWindowTest, OpeningTwiceFocusesOneWindow)
     EXPECT_EQ(seen, w);
     EXPECT_FALSE(again); // no second build at once
     EXPECT_EQ(w->Tag, QStringLiteral("V1005"));
+}
+
+TEST_F(DocumentWindowTest, RebuildingTheWindowKeepsOnePageDocumentAlive)
+{
+    frmDocument *w = openDocumentWindow(1003, QStringLiteral("1"), QStringLiteral("top"));
+    ASSERT_NE(w, nullptr);
+    for (int id : {1001, 1003, 1001})
+        ASSERT_TRUE(w->BuildDocument2(id, QStringLiteral("1")));
+    for (HtmlView *view : {w->WebBrowser1, w->WebBrowser2}) {
+        const QList<QTextDocument *> alive = view->findChildren<QTextDocument *>();
+        ASSERT_EQ(alive.size(), 1);
+        EXPECT_EQ(alive.first(), view->document());
+    }
+    EXPECT_EQ(w->Tag, QStringLiteral("V1001"));
 }
 
 TEST_F(DocumentWindowTest, AsOfDateRefusesLaterDocuments)
