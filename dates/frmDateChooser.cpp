@@ -73,6 +73,9 @@ frmDateChooser::frmDateChooser() : VForm(QStringLiteral("frmDateChooser"), VForm
     stCalendar1 = new stCalendar(this);
     stCalendar1->setObjectName(QStringLiteral("stCalendar1"));
     stCalendar1->setGeometry(Twips::rect(15, 360, 3495, 2655));
+    // The weekday names in Bulgarian, one letter each, as in the other calendars.
+    stCalendar1->setViewHeaderChar(1);
+    stCalendar1->setViewHeaderLang(3);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
