@@ -1109,8 +1109,10 @@ public:
             if (auto *d = qobject_cast<frmDocument *>(f); d && d->subWindow())
                 docs.append(d);
         ASSERT_GE(docs.size(), 2);
-        const QRect area(QPoint(0, 0), m->mdiArea->viewport()->size());
         menu(Menu::Windows, 0);
+        // The area the arrangement shares: windows taller than it (opened before the status
+        // bar grew with the font) no longer give it scroll bars.
+        const QRect area(QPoint(0, 0), m->mdiArea->viewport()->size());
         QList<QPoint> corners;
         for (frmDocument *d : docs)
             corners.append(d->subWindow()->geometry().topLeft());
