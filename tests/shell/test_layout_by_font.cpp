@@ -187,3 +187,36 @@ TEST(LayoutByFontAtStart, TheStatusBarOfAStartInTheLargestSizeShowsItsTextsWhole
     const QStringList faults = layoutFaults(m);
     EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
 }
+
+TEST_F(LayoutByFont, ResultListsKeepTheirButtonsWholeInEveryArrangement)
+{
+    QList<QPointer<frmResult>> lists;
+    for (int i = 0; i < 6; ++i)
+        lists.append(resultList());
+    settle();
+    bool wrapped = false;
+    for (int size : {8, 12}) {
+        setSize(size);
+        // Cascade, tiled horizontally, tiled vertically.
+        for (int arrangement = 0; arrangement < 3; ++arrangement) {
+            m->runCommand(Menu::Windows, arrangement);
+            settle();
+            for (const QPointer<frmResult> &r : lists) {
+                ASSERT_TRUE(r);
+                QMdiSubWindow *sub = r->subWindow();
+                ASSERT_NE(sub, nullptr);
+                SCOPED_TRACE(QStringLiteral("size %1, arrangement %2, %3x%4").arg(size).arg(arrangement).arg(sub->width()).arg(sub->height()).toStdString());
+                // The list inside its frame as a whole, its buttons apart and inside it.
+                EXPECT_TRUE(sub->rect().contains(r->geometry())) << r->x() << "," << r->y() << " " << r->width() << "x" << r->height() << " min " << r->minimumWidth() << "x" << r->minimumHeight() << " sub min " << sub->minimumWidth() << "x" << sub->minimumHeight();
+                const QStringList faults = layoutFaults(r);
+                EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
+                for (QPushButton *b : {r->Command1, r->cmdAddCase, r->cmdOpen, r->cmdExit})
+                    EXPECT_TRUE(r->rect().contains(b->geometry())) << b->objectName().toStdString();
+                if (r->Command1->y() != r->cmdExit->y())
+                    wrapped = true;
+            }
+        }
+    }
+    // The six vertical tiles are too narrow for one line of buttons: they went on more lines.
+    EXPECT_TRUE(wrapped);
+}
