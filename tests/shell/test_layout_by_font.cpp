@@ -74,6 +74,15 @@ QString joined(const QStringList &l)
     return l.join(QStringLiteral("\n  "));
 }
 
+// The sizes of controls that took the user font (message boxes and tab strips keep theirs).
+QSet<int> controlSizes(const QWidget *w)
+{
+    QSet<int> out;
+    for (const QWidget *c : w->findChildren<QWidget *>())
+        out.insert(c->font().pointSize());
+    return out;
+}
+
 class LayoutByFont : public ::testing::Test {
 public:
     void SetUp() override
@@ -153,6 +162,78 @@ public:
 };
 
 } // namespace
+
+TEST_F(LayoutByFont, EveryWindowShowsItsTextsWholeAtEverySize)
+{
+    const std::pair<const char *, std::function<QWidget *()>> windows[] = {
+        {"main window", [&]() -> QWidget * { return m; }},
+        {"info window", [&]() -> QWidget * { return frmMain::instance(); }},
+        {"search", [&]() -> QWidget * { frmSearch::ShowSearch(); settle(); return frmSearch::instance(); }},
+        {"date chooser", [&]() -> QWidget * {
+             frmSearch::ShowSearch();
+             frmSearch::instance()->cmdFrom_Click();
+             settle();
+             return only<frmDateChooser>("frmDateChooser");
+         }},
+        {"result list", [&]() -> QWidget * { return resultList(); }},
+        {"State Gazette", [&]() -> QWidget * { m->runCommand(Menu::Extras, 2); settle(); return only<frmDVView>("frmDVView"); }},
+        {"document", [&]() -> QWidget * { return act(); }},
+        {"version history", [&]() -> QWidget * { return linked<frmDocVersions>(3, "frmDocVersions"); }},
+        {"comparison", [&]() -> QWidget * { return linked<frmDocVersionsComp>(0, "frmDocVersionsComp"); }},
+        {"references to", [&]() -> QWidget * { return linked<frmToPrepratki>(1, "frmToPrepratki"); }},
+        {"references from", [&]() -> QWidget * { return linked<frmPrepratki>(2, "frmPrepratki"); }},
+        {"article details", [&]() -> QWidget * {
+             frmDocument *a = act();
+             const QRegularExpression arrow(QStringLiteral("href=\"(\\?chlendts=[^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+             a->followLink(arrow.match(a->WebBrowser1->Document()->bodyInnerHTML()).captured(1).replace(QStringLiteral("&amp;"),
+                                                                                                          QStringLiteral("&")));
+             settle();
+             return only<frmChenDetails>("frmChenDetails");
+         }},
+        {"abbreviations", [&]() -> QWidget * { m->runCommand(Menu::Document, 2); settle(); return only<frmAbrev>("frmAbrev"); }},
+        {"dictionary", [&]() -> QWidget * { m->runCommand(Menu::Extras, 11); settle(); return only<frmDictionary>("frmDictionary"); }},
+        {"deadlines", [&]() -> QWidget * { m->runCommand(Menu::Extras, 9); settle(); return only<frmCalendar>("frmCalendar"); }},
+        {"as-of date", [&]() -> QWidget * { m->runCommand(Menu::Extras, 7); settle(); return only<frmVremeviProzorec>("frmVremeviProzorec"); }},
+        {"personal folder", [&]() -> QWidget * { m->runCommand(Menu::Extras, 4); settle(); return only<frmLichnaPapka>("frmLichnaPapka"); }},
+        {"picker", [&]() -> QWidget * { act(); return shown(new frmDocSelect()); }},
+        {"new documents", [&]() -> QWidget * { m->runCommand(Menu::Extras, 0); settle(); return only<frmNewStuff>("frmNewStuff"); }},
+        {"opened documents", [&]() -> QWidget * { m->runCommand(Menu::File, 11); settle(); return only<frmOtvarqniDokumenti>("frmOtvarqniDokumenti"); }},
+        {"find in page", [&]() -> QWidget * { act()->focusForm(); m->runCommand(Menu::Document, 1); settle(); return only<frmWBFind>("frmWBFind"); }},
+        {"notes", [&]() -> QWidget * { act()->focusForm(); m->runCommand(Menu::Document, 9); settle(); return only<frmRemarks>("frmRemarks"); }},
+        {"save as", [&]() -> QWidget * { return shown(new frmSaveAs()); }},
+        {"update from a file", [&]() -> QWidget * { auto *w = new frmUpdatesFromFile(); w->showForm(); settle(); return w; }},
+        {"update from the server", [&]() -> QWidget * { auto *w = new frmUpdatesFromInet(); w->showForm(); settle(); return w; }},
+        {"about", [&]() -> QWidget * { return shown(new frmAbout()); }},
+        {"splash", [&]() -> QWidget * { auto *w = new frmSplash(); w->show(); settle(); return w; }},
+        {"PDF form warning", [&]() -> QWidget * { return shown(new frmCheckDialog()); }},
+    };
+    for (const auto &[name, open] : windows) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> w = open();
+        ASSERT_TRUE(w) << name;
+        layout_faults::Allowed allowed;
+        // The titles of acts are longer than the dictionary's lists are wide.
+        if (auto *d = qobject_cast<frmDictionary *>(w.data()))
+            allowed.longEntries = {d->cboName, d->cboLaw};
+        // The notes marker lies on the page.
+        if (auto *d = qobject_cast<frmDocument *>(w.data()))
+            allowed.overlaps = {{d->Frame2, d->WebBrowser1}};
+        for (int size = 8; size <= 12; ++size) {
+            setSize(size);
+            ASSERT_TRUE(w) << name << " closed at size " << size;
+            EXPECT_TRUE(controlSizes(w).contains(size)) << name << " " << size;
+            const QStringList faults = layoutFaults(w, allowed);
+            EXPECT_TRUE(faults.isEmpty()) << name << " at size " << size << ":\n  " << joined(faults).toStdString();
+        }
+        if (w != m && w != frmMain::instance()) {
+            if (auto *f = qobject_cast<VForm *>(w.data()))
+                f->unload();
+            else
+                w->close();
+        }
+        settle();
+    }
+}
 
 TEST_F(LayoutByFont, TheMainWindowsMenusAndStatusBarFollowTheFontCommandAtOnce)
 {
