@@ -1,12 +1,15 @@
 #include "dates/frmDateChooser.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "core/clsOptions.h"
 
@@ -61,22 +64,37 @@ frmDateChooser::frmDateChooser() : VForm(QStringLiteral("frmDateChooser"), VForm
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
-    setFixedSize(Twips::toPixels(3525), Twips::toPixels(3030));
 
     cboMonth = new QComboBox(this);
     cboMonth->setObjectName(QStringLiteral("cboMonth"));
-    cboMonth->setGeometry(Twips::rect(15, 20, 1935, 315));
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));
-    cboYear->setGeometry(Twips::rect(2535, 20, 975, 315));
     cboYear->setMaxVisibleItems(15);
+    for (QComboBox *c : {cboMonth, cboYear})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FontLayout::setDesignMinimum(cboMonth, QSize(Twips::toPixels(1935), 0));
+    FontLayout::setDesignMinimum(cboYear, QSize(Twips::toPixels(975), 0));
     stCalendar1 = new stCalendar(this);
     stCalendar1->setObjectName(QStringLiteral("stCalendar1"));
-    stCalendar1->setGeometry(Twips::rect(15, 360, 3495, 2655));
+    // The weekday names in Bulgarian, one letter each, as in the other calendars.
+    stCalendar1->setViewHeaderChar(1);
+    stCalendar1->setViewHeaderLang(3);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
     stCalendar1->setFont(f);
+
+    // The black frame of one pixel around the calendar and a black gap between the lists.
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(Twips::toPixels(585));
+    lists->addWidget(cboMonth, 2);
+    lists->addWidget(cboYear, 1);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(15), Twips::toPixels(20), Twips::toPixels(15), Twips::toPixels(15));
+    all->setSpacing(Twips::toPixels(30));
+    all->addLayout(lists);
+    all->addWidget(stCalendar1, 1);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(3525), Twips::toPixels(3030)), FontLayout::Sizing::Fixed);
 
     connect(cboMonth, &QComboBox::currentIndexChanged, this, [this](int) { cboMonth_Click(); });
     connect(cboYear, &QComboBox::currentIndexChanged, this, [this](int) { cboYear_Click(); });

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -10,6 +12,8 @@
 #include "dates/DateWindows.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -31,40 +35,61 @@ frmVremeviProzorec::frmVremeviProzorec() : VForm(QStringLiteral("frmVremeviProzo
 
 void frmVremeviProzorec::buildControls()
 {
-    setFixedSize(Twips::toPixels(6375), Twips::toPixels(2640));
     cboMonth = new QComboBox(this);
     cboMonth->setObjectName(QStringLiteral("cboMonth"));
-    cboMonth->setGeometry(Twips::rect(120, 120, 1935, 315));
     cboMonth->setMaxVisibleItems(12);
     cboYear = new QComboBox(this);
     cboYear->setObjectName(QStringLiteral("cboYear"));
-    cboYear->setGeometry(Twips::rect(2160, 120, 975, 315));
     cboYear->setMaxVisibleItems(20);
+    for (QComboBox *c : {cboMonth, cboYear})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FontLayout::setDesignMinimum(cboMonth, QSize(Twips::toPixels(1935), 0));
+    FontLayout::setDesignMinimum(cboYear, QSize(Twips::toPixels(975), 0));
     stCalendar1 = new stCalendar(this);
     stCalendar1->setObjectName(QStringLiteral("stCalendar1"));
-    stCalendar1->setGeometry(Twips::rect(3240, 120, 3015, 2415));
     stCalendar1->setViewHeaderChar(1);
     stCalendar1->setViewHeaderLang(3);
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     stCalendar1->setFont(f);
+    FontLayout::setDesignMinimum(stCalendar1, QSize(Twips::toPixels(3015), Twips::toPixels(2415)));
     Label2 = new QLabel(QStringLiteral("Пренесете се ..."), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(Twips::rect(120, 600, 2895, 1455));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmdOK = new QPushButton(QStringLiteral("ОК"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::rect(120, 2040, 975, 435));
     cmdOK->setDefault(true);
     cmdClear = new QPushButton(QStringLiteral("Анулирай"), this);
     cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdClear->setGeometry(Twips::rect(1200, 2040, 1095, 435));
     cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::rect(2400, 2040, 735, 435));
+    const std::pair<QPushButton *, int> widths[] = {{cmdOK, 975}, {cmdClear, 1095}, {cmdCancel, 735}};
+    for (const auto &[b, w] : widths)
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(w), Twips::toPixels(435)));
 
-    placeButtons();
+    // On the left the lists, the description and the buttons (on more lines when they do
+    // not fit beside the calendar); the calendar on the right.
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(Twips::toPixels(105));
+    lists->addWidget(cboMonth, 2);
+    lists->addWidget(cboYear, 1);
+    auto *buttons = new ButtonRow;
+    buttons->setSpacing(Twips::toPixels(105));
+    buttons->addLeft(cmdOK);
+    buttons->addLeft(cmdClear);
+    buttons->addLeft(cmdCancel);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(Twips::toPixels(165));
+    left->addLayout(lists);
+    left->addWidget(Label2, 1);
+    left->addLayout(buttons);
+    auto *all = new QHBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(105));
+    all->setSpacing(Twips::toPixels(105));
+    all->addLayout(left, 1);
+    all->addWidget(stCalendar1, 0, Qt::AlignTop);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(6375), Twips::toPixels(2640)), FontLayout::Sizing::Fixed);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmVremeviProzorec::cmdOK_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmVremeviProzorec::cmdClear_Click);
@@ -99,20 +124,8 @@ QDate frmVremeviProzorec::today() const
 
 void frmVremeviProzorec::placeButtons()
 {
-    // The buttons take the width of their texts; when the three do not fit beside the
-    // calendar, they go in a row of their own under it.
-    int needed = Twips::toPixels(120);
-    for (QPushButton *b : {cmdOK, cmdClear, cmdCancel})
-        needed += std::max(b->width(), b->sizeHint().width()) + Twips::toPixels(105);
-    const bool ownRow = needed > stCalendar1->x();
-    int x = Twips::toPixels(120);
-    const int y = ownRow ? stCalendar1->geometry().bottom() + Twips::toPixels(90) : Twips::toPixels(2040);
-    for (QPushButton *b : {cmdOK, cmdClear, cmdCancel}) {
-        const int w = std::max(Twips::rect(0, 0, b == cmdClear ? 1095 : b == cmdOK ? 975 : 735, 0).width(), b->sizeHint().width());
-        b->setGeometry(x, y, w, Twips::toPixels(435));
-        x += w + Twips::toPixels(105);
-    }
-    setFixedSize(Twips::toPixels(6375), std::max(Twips::toPixels(2640), y + Twips::toPixels(435) + Twips::toPixels(120)));
+    // The layout places them by their texts; the window takes the size it needs now.
+    FontLayout::refresh(this);
 }
 
 void frmVremeviProzorec::SetTexts()

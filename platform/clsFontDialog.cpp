@@ -1,6 +1,8 @@
 #include "platform/clsFontDialog.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QListView>
 #include <QMdiSubWindow>
@@ -91,6 +93,13 @@ void setFace(QFont &font, const QString &name)
 {
     font.setFamily(name);
     font.setStyleHint(QFont::SansSerif);
+}
+
+// The face put on a window or a control. No name is the program's own interface face, not a
+// font without a family, which the font system answers with the first face it has of any kind.
+void applyFace(QFont &font, const QString &name)
+{
+    setFace(font, name.isEmpty() ? QFontInfo(QApplication::font()).family() : name);
 }
 
 int16_t roundWhole(double v)
@@ -281,7 +290,7 @@ bool clsFontDialog::SetToForm(QWidget *form, const QString &faceName, bool bMDI)
     }
 
     QFont formFont = form->font();
-    setFace(formFont, name);
+    applyFace(formFont, name);
     form->setFont(formFont);
     form->update();
 
@@ -295,7 +304,7 @@ bool clsFontDialog::SetToControl(QWidget *control, const QString &faceName)
     if (!control || isTabStrip(control))
         return false;
     QFont f = control->font();
-    setFace(f, faceName.isEmpty() ? FontName() : faceName);
+    applyFace(f, faceName.isEmpty() ? FontName() : faceName);
     if (isMessageBox(parentForm(control)))
         f.setPointSize(kMessageBoxSize);
     else if (m_size > 0)

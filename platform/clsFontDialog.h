@@ -6,7 +6,8 @@
 //
 // Applying a font to a form:
 //   - a form whose class name is "frmMDIForm" is left alone unless bMDI is true;
-//   - the face is the given one, or the user font's name when "" is given;
+//   - the face is the given one, or the user font's name when "" is given (when that is
+//     empty too, the program's interface face);
 //   - every control gets face, size (at most 12), bold and italic of the user font;
 //     controls of the message box ("frmMessage") get size 10;
 //   - tab bars (QTabBar, QTabWidget) keep their own font.

@@ -2,14 +2,18 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "references/RefTreeItems.h"
 #include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
@@ -31,37 +35,55 @@ frmChenDetails::frmChenDetails(QWidget *parent) : ReferenceWindow(QStringLiteral
 
 void frmChenDetails::buildControls()
 {
-    setFixedSize(Twips::toPixels(12435), Twips::toPixels(4560));
     Label2 = new QLabel(QStringLiteral("История"), this);
-    Label2->move(Twips::toPixels(120), 0);
-    Label2->adjustSize();
     cboHistory = new QComboBox(this);
-    cboHistory->setGeometry(Twips::rect(120, 240, 5839, 315));
+    FontLayout::setDesignMinimum(cboHistory, QSize(Twips::toPixels(5839), Twips::toPixels(315)));
     Text1 = new QPlainTextEdit(this);
-    Text1->setGeometry(Twips::rect(120, 600, 5839, 3855));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Label1 = new QLabel(QStringLiteral("Връзки"), this);
-    Label1->move(Twips::toPixels(6240), 0);
-    Label1->adjustSize();
     tvwPrepratki = new QTreeWidget(this);
     tvwPrepratki->setHeaderHidden(true);
     RefTreeItems::showWholeTexts(tvwPrepratki);
-    tvwPrepratki->setGeometry(Twips::rect(6077, 240, 6235, 3735));
-    auto button = [this](const QString &text, int left, int width) {
+    auto button = [this](const QString &text, int width) {
         auto *b = new QPushButton(text, this);
-        b->setGeometry(Twips::rect(left, 4080, width, 375));
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(width), Twips::toPixels(375)));
         return b;
     };
-    cmdOpen = button(QStringLiteral("Отвори"), 6120, 1215);
+    cmdOpen = button(QStringLiteral("Отвори"), 1215);
     cmdOpen->setDefault(true);
     cmdOpen->setEnabled(false);
-    cmdLeft = button(QStringLiteral("<<<"), 8040, 975);
+    cmdLeft = button(QStringLiteral("<<<"), 975);
     cmdLeft->setEnabled(false);
-    cmdRight = button(QStringLiteral(">>>"), 9360, 975);
-    cmdExit = button(QStringLiteral("Изход"), 11040, 1215);
+    cmdRight = button(QStringLiteral(">>>"), 975);
+    cmdExit = button(QStringLiteral("Изход"), 1215);
     for (QPushButton *b : {cmdLeft, cmdRight, cmdExit})
         b->setAutoDefault(false);
+
+    // On the left the versions of the article and its text; on the right what refers to it
+    // with its buttons under it.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(Twips::toPixels(45));
+    left->addWidget(Label2);
+    left->addWidget(cboHistory);
+    left->addWidget(Text1, 1);
+    auto *buttons = new ButtonRow;
+    buttons->setSpacing(Twips::toPixels(120));
+    buttons->addLeft(cmdOpen);
+    buttons->addRight(cmdLeft);
+    buttons->addRight(cmdRight);
+    buttons->addRight(cmdExit);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(Twips::toPixels(45));
+    right->addWidget(Label1);
+    right->addWidget(tvwPrepratki, 1);
+    right->addLayout(buttons);
+    auto *all = new QHBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(120), 0, Twips::toPixels(120), Twips::toPixels(105));
+    all->setSpacing(Twips::toPixels(120));
+    all->addLayout(left, 1);
+    all->addLayout(right, 1);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(12435), Twips::toPixels(4560)), FontLayout::Sizing::Fixed);
 
     connect(cboHistory, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)

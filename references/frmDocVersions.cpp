@@ -7,10 +7,13 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/MainWindow.h"
 #include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "core/cDB.h"
@@ -37,20 +40,32 @@ void frmDocVersions::buildControls()
 {
     setWindowTitle(QStringLiteral("История на документ"));
     setFont(QFont(QStringLiteral("Arial"), 9));
-    setFixedSize(Twips::toPixels(6195), Twips::toPixels(4110));
     lblDocName = new QLabel(QStringLiteral("История на "), this);
-    lblDocName->setGeometry(Twips::rect(180, 240, 5895, 255));
     lblDocName->setFont(QFont(QStringLiteral("Arial"), 8));
+    // A long title goes on as many lines as it needs.
+    lblDocName->setWordWrap(true);
     ListView1 = new QListWidget(this);
-    ListView1->setGeometry(Twips::rect(120, 660, 6015, 2835));
     // The focus given to the window goes to the list, so that the arrows choose a version.
     setFocusProxy(ListView1);
     cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
-    cmdOpen->setGeometry(Twips::rect(240, 3660, 1215, 375));
     cmdCompare = new QPushButton(QStringLiteral("Сравни"), this);
-    cmdCompare->setGeometry(Twips::rect(1920, 3660, 1215, 375));
     cmdExit = new QPushButton(QStringLiteral("Отказ"), this);
-    cmdExit->setGeometry(Twips::rect(4800, 3660, 1215, 375));
+    for (QPushButton *b : {cmdOpen, cmdCompare, cmdExit})
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(1215), Twips::toPixels(375)));
+    auto *buttons = new ButtonRow;
+    buttons->setContentsMargins(Twips::toPixels(120), 0, Twips::toPixels(120), 0);
+    buttons->setSpacing(Twips::toPixels(465));
+    buttons->addLeft(cmdOpen);
+    buttons->addLeft(cmdCompare);
+    buttons->addRight(cmdExit);
+    lblDocName->setContentsMargins(Twips::toPixels(60), 0, 0, 0);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(120), Twips::toPixels(240), Twips::toPixels(60), Twips::toPixels(75));
+    all->setSpacing(Twips::toPixels(165));
+    all->addWidget(lblDocName);
+    all->addWidget(ListView1, 1);
+    all->addLayout(buttons);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(6195), Twips::toPixels(4110)), FontLayout::Sizing::Fixed);
     // Open and Compare act on the chosen version: without one they wait.
     cmdOpen->setEnabled(false);
     cmdCompare->setEnabled(false);

@@ -2,18 +2,22 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
 #include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "references/VersionComparison.h"
 #include "platform/WBCustomizer.h"
@@ -96,23 +100,20 @@ void frmDocVersionsComp::buildControls()
                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(px(11655), px(7170));
     Label2 = new QLabel(QStringLiteral("Предишна редакция:"), this);
-    Label2->move(px(120), px(165));
-    Label2->adjustSize();
     cboLeft = new QComboBox(this);
-    cboLeft->setGeometry(Twips::rect(2040, 120, 2880, 345));
     // The focus given to the window goes to the previous version's list: the arrows choose there.
     setFocusProxy(cboLeft);
     Label1 = new QLabel(QStringLiteral("Текуща редакция:"), this);
-    Label1->move(px(5040), px(165));
-    Label1->adjustSize();
     cboRight = new QComboBox(this);
-    cboRight->setGeometry(Twips::rect(6720, 120, 2880, 345));
+    for (QComboBox *c : {cboLeft, cboRight}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        FontLayout::setDesignMinimum(c, QSize(px(2880), px(345)));
+    }
     cmdStop = new QPushButton(QStringLiteral("Спри"), this);
-    cmdStop->setGeometry(Twips::rect(9840, 120, 1215, 375));
+    FontLayout::setDesignMinimum(cmdStop, QSize(px(1215), px(375)));
     cmdStop->setEnabled(false);
-    auto legend = [this](const QString &text, int left, int width, const QString &colour) {
+    auto legend = [this](const QString &text, const QString &colour) {
         auto *l = new QLabel(text, this);
-        l->setGeometry(Twips::rect(left, 600, width, 255));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -120,12 +121,44 @@ void frmDocVersionsComp::buildControls()
             l->setStyleSheet(QStringLiteral("color: ") + colour);
         return l;
     };
-    lblLegend = legend(QStringLiteral("Легенда:"), 120, 975, QString());
-    lblGreen = legend(QStringLiteral("Зелено = нов текст"), 1200, 2055, QStringLiteral("#008000"));
-    lblRed = legend(QStringLiteral("Червено = премахнат тескт"), 3360, 2895, QStringLiteral("#C00000"));
+    lblLegend = legend(QStringLiteral("Легенда:"), QString());
+    lblGreen = legend(QStringLiteral("Зелено = нов текст"), QStringLiteral("#008000"));
+    lblRed = legend(QStringLiteral("Червено = премахнат тескт"), QStringLiteral("#C00000"));
     oWB = new HtmlView(this);
-    oWB->setGeometry(Twips::rect(0, 810, 10755, 6390));
     oWB->setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Each list with its label, the stop button on the right; the legend under them. A
+    // narrow window puts them on more lines.
+    auto pair = [this](QLabel *label, QComboBox *combo) {
+        auto *box = new QWidget(this);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(px(120));
+        label->setParent(box);
+        combo->setParent(box);
+        h->addWidget(label);
+        h->addWidget(combo);
+        return box;
+    };
+    auto *top = new ButtonRow;
+    top->setContentsMargins(px(120), px(120), px(120), 0);
+    top->setSpacing(px(120));
+    top->addLeft(pair(Label2, cboLeft));
+    top->addLeft(pair(Label1, cboRight));
+    top->addRight(cmdStop);
+    auto *legends = new ButtonRow;
+    legends->setContentsMargins(px(120), 0, px(120), 0);
+    legends->setSpacing(px(150));
+    legends->addLeft(lblLegend);
+    legends->addLeft(lblGreen);
+    legends->addLeft(lblRed);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->setSpacing(px(90));
+    all->addLayout(top);
+    all->addLayout(legends);
+    all->addWidget(oWB, 1);
+    FontLayout::keepSize(this, QSize(0, 0), FontLayout::Sizing::Minimum);
 
     connect(cboLeft, &QComboBox::activated, this, [this] { cboLeft_Click(); });
     connect(cboRight, &QComboBox::activated, this, [this] { cboRight_Click(); });
@@ -202,14 +235,6 @@ void frmDocVersionsComp::SetTexts(const QString &title)
     set(lblLegend, SettingKey::TXT_DOCCOMPARE_LEGEND);
     set(lblGreen, SettingKey::TXT_DOCCOMPARE_GREEN);
     set(lblRed, SettingKey::TXT_DOCCOMPARE_RED);
-    for (QLabel *l : {Label2, Label1})
-        l->adjustSize();
-    // The legend labels take the width of their text, side by side.
-    lblLegend->adjustSize();
-    lblGreen->adjustSize();
-    lblRed->adjustSize();
-    lblGreen->move(qMax(px(1200), lblLegend->geometry().right() + px(90)), lblGreen->y());
-    lblRed->move(qMax(px(3360), lblGreen->geometry().right() + px(150)), lblRed->y());
     const QString stop = Texts::Get(SettingKey::TXT_DOCCOMPARE_STOP);
     if (!stop.isEmpty())
         cmdStop->setText(stop);
@@ -339,11 +364,3 @@ void frmDocVersionsComp::FindInPage()
         main->showFindInDocument(oWB);
 }
 
-void frmDocVersionsComp::resizeEvent(QResizeEvent *event)
-{
-    VForm::resizeEvent(event);
-    if (!oWB || isMinimized())
-        return;
-    const int top = px(810);
-    oWB->setGeometry(0, top, qMax(px(60), width()), qMax(px(100), height() - top));
-}

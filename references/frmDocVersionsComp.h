@@ -69,7 +69,6 @@ signals:
 protected:
     bool onLoad() override;
     void onUnload() override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class ComparisonPageSink;

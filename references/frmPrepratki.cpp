@@ -1,13 +1,17 @@
 #include "references/frmPrepratki.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "references/RefTreeItems.h"
 #include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
@@ -21,21 +25,31 @@ frmPrepratki::frmPrepratki(QWidget *parent) : ReferenceWindow(QStringLiteral("fr
 void frmPrepratki::buildControls()
 {
     setWindowTitle(QStringLiteral("Препратки ОТ документа"));
-    setFixedSize(Twips::toPixels(6855), Twips::toPixels(5085));
     lbl = new QLabel(QStringLiteral("Препратки ОТ документа"), this);
-    lbl->setGeometry(Twips::rect(180, 180, 6495, 795));
     lbl->setWordWrap(true);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The caption's design height of three lines; a longer one gets the lines it needs.
+    FontLayout::setDesignMinimum(lbl, QSize(0, Twips::toPixels(795)));
     tvwPrepratki = new QTreeWidget(this);
-    tvwPrepratki->setGeometry(Twips::rect(180, 1200, 6375, 3135));
     tvwPrepratki->setHeaderHidden(true);
     RefTreeItems::showWholeTexts(tvwPrepratki);
     cmdOpen = new QPushButton(QStringLiteral("Отвори"), this);
-    cmdOpen->setGeometry(Twips::rect(300, 4500, 1335, 435));
     cmdOpen->setDefault(true);
     cmdOpen->setEnabled(false);
     cmdExit = new QPushButton(QStringLiteral("Изход"), this);
-    cmdExit->setGeometry(Twips::rect(5220, 4500, 1335, 435));
+    for (QPushButton *b : {cmdOpen, cmdExit})
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(1335), Twips::toPixels(435)));
+    auto *buttons = new ButtonRow;
+    buttons->setContentsMargins(Twips::toPixels(120), 0, Twips::toPixels(120), 0);
+    buttons->addLeft(cmdOpen);
+    buttons->addRight(cmdExit);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(180), Twips::toPixels(180), Twips::toPixels(180), Twips::toPixels(150));
+    all->setSpacing(Twips::toPixels(165));
+    all->addWidget(lbl);
+    all->addWidget(tvwPrepratki, 1);
+    all->addLayout(buttons);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(6855), Twips::toPixels(5085)), FontLayout::Sizing::Fixed);
 
     connect(tvwPrepratki, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { NodeClick(item); });
     connect(tvwPrepratki, &QTreeWidget::currentItemChanged, this,

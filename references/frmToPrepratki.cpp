@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "library/DocLookups.h"
 #include "references/RefTreeItems.h"
 #include "library/ReferenceQueries.h"
 #include "core/SettingKeys.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "core/cDB.h"
@@ -17,8 +20,6 @@
 #include "core/clsOptions.h"
 
 namespace {
-
-constexpr int kFrameTwips = 420;
 
 const PlacementKeys &placementKeys()
 {
@@ -44,35 +45,64 @@ frmToPrepratki::frmToPrepratki(QWidget *parent) : ReferenceWindow(QStringLiteral
 void frmToPrepratki::buildControls()
 {
     setWindowTitle(QStringLiteral("Препратки КЪМ документа"));
-    setMinimumSize(Twips::toPixels(5000), Twips::toPixels(3000));
     resize(Twips::toPixels(10905), Twips::toPixels(6015));
-    auto button = [this](const QString &text, int left, int top, int width) {
+    auto button = [this](const QString &text, int width) {
         auto *b = new QPushButton(text, this);
-        b->setGeometry(Twips::rect(left, top, width, 375));
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(width), Twips::toPixels(375)));
         b->setAutoDefault(false);
         return b;
     };
     lblFromLaw = new QLabel(QStringLiteral("Препратки от актове"), this);
-    lblFromLaw->move(Twips::toPixels(240), Twips::toPixels(60));
-    lblFromLaw->adjustSize();
     tvwLawPrepratki = new QTreeWidget(this);
     tvwLawPrepratki->setHeaderHidden(true);
     RefTreeItems::showWholeTexts(tvwLawPrepratki);
-    tvwLawPrepratki->setGeometry(Twips::rect(180, 360, 10575, 1815));
-    cmdLawLeft = button(QStringLiteral("<<"), 240, 2280, 975);
-    cmdLawOpen = button(QStringLiteral("Отвори"), 4920, 2280, 1215);
-    cmdLawRight = button(QStringLiteral(">>"), 9720, 2280, 975);
+    cmdLawLeft = button(QStringLiteral("<<"), 975);
+    cmdLawOpen = button(QStringLiteral("Отвори"), 1215);
+    cmdLawRight = button(QStringLiteral(">>"), 975);
     lblFromDoc = new QLabel(QStringLiteral("Препратки от други документи"), this);
-    lblFromDoc->move(Twips::toPixels(240), Twips::toPixels(2820));
-    lblFromDoc->adjustSize();
     tvwDocPrepratki = new QTreeWidget(this);
     tvwDocPrepratki->setHeaderHidden(true);
     RefTreeItems::showWholeTexts(tvwDocPrepratki);
-    tvwDocPrepratki->setGeometry(Twips::rect(180, 3120, 10575, 1815));
-    cmdDocLeft = button(QStringLiteral("<<"), 240, 5040, 975);
-    cmdDocOpen = button(QStringLiteral("Отвори"), 4920, 5040, 1215);
-    cmdDocRight = button(QStringLiteral(">>"), 9720, 5040, 975);
-    cmdExit = button(QStringLiteral("Изход"), 4920, 5520, 1215);
+    cmdDocLeft = button(QStringLiteral("<<"), 975);
+    cmdDocOpen = button(QStringLiteral("Отвори"), 1215);
+    cmdDocRight = button(QStringLiteral(">>"), 975);
+    cmdExit = button(QStringLiteral("Изход"), 1215);
+
+    // Each list under its label, the page buttons under it (the previous page on the left,
+    // Open in the middle, the next page on the right), the two lists sharing the height;
+    // Изход in the middle at the foot.
+    auto pager = [](QPushButton *left, QPushButton *open, QPushButton *right) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(Twips::toPixels(60), 0, 0, 0);
+        row->addWidget(left);
+        row->addStretch(1);
+        row->addWidget(open);
+        row->addStretch(1);
+        row->addWidget(right);
+        return row;
+    };
+    for (QLabel *l : {lblFromLaw, lblFromDoc})
+        l->setContentsMargins(Twips::toPixels(60), 0, 0, 0);
+    // The lists give up their height first, down to a few lines, when the window is made small.
+    for (QTreeWidget *tree : {tvwLawPrepratki, tvwDocPrepratki})
+        tree->setMinimumHeight(Twips::toPixels(300));
+    auto *exit = new QHBoxLayout;
+    exit->addStretch(1);
+    exit->addWidget(cmdExit);
+    exit->addStretch(1);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(180), Twips::toPixels(60), Twips::toPixels(150), Twips::toPixels(120));
+    all->setSpacing(Twips::toPixels(60));
+    all->addWidget(lblFromLaw);
+    all->addWidget(tvwLawPrepratki, 1);
+    all->addLayout(pager(cmdLawLeft, cmdLawOpen, cmdLawRight));
+    all->addSpacing(Twips::toPixels(60));
+    all->addWidget(lblFromDoc);
+    all->addWidget(tvwDocPrepratki, 1);
+    all->addLayout(pager(cmdDocLeft, cmdDocOpen, cmdDocRight));
+    all->addSpacing(Twips::toPixels(60));
+    all->addLayout(exit);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(5000), Twips::toPixels(3000)), FontLayout::Sizing::Minimum);
     cmdLawLeft->setEnabled(false);
     cmdLawOpen->setEnabled(false);
     cmdDocLeft->setEnabled(false);
@@ -239,33 +269,3 @@ bool frmToPrepratki::eventFilter(QObject *watched, QEvent *event)
     return VForm::eventFilter(watched, event);
 }
 
-void frmToPrepratki::resizeEvent(QResizeEvent *event)
-{
-    VForm::resizeEvent(event);
-    layoutControls();
-}
-
-void frmToPrepratki::layoutControls()
-{
-    if (isMinimized())
-        return;
-    auto px = [](int twips) { return Twips::toPixels(twips); };
-    // The layout's window height counts the caption and borders (420 twips) that Qt's
-    // height() leaves out: without them the lists would leave a band empty below Изход.
-    const int w = width(), h = height() + px(kFrameTwips);
-    const int treeW = qMax(1, w - px(400));
-    const int treeH = qMax(1, (h - 2 * cmdLawRight->height() - cmdExit->height() - 2 * lblFromLaw->height() - px(1240)) / 2);
-    tvwLawPrepratki->resize(treeW, treeH);
-    tvwDocPrepratki->resize(treeW, treeH);
-    const int lawButtons = tvwLawPrepratki->y() + treeH + px(60);
-    cmdLawRight->move(tvwLawPrepratki->x() + treeW - cmdLawRight->width(), lawButtons);
-    cmdLawLeft->move(cmdLawLeft->x(), lawButtons);
-    cmdLawOpen->move((w - cmdLawOpen->width()) / 2, lawButtons);
-    lblFromDoc->move(lblFromDoc->x(), lawButtons + cmdLawOpen->height() + px(120));
-    tvwDocPrepratki->move(tvwDocPrepratki->x(), lblFromDoc->y() + lblFromDoc->height() + px(60));
-    const int docButtons = tvwDocPrepratki->y() + treeH + px(60);
-    cmdDocRight->move(tvwDocPrepratki->x() + treeW - cmdDocRight->width(), docButtons);
-    cmdDocLeft->move(cmdDocLeft->x(), docButtons);
-    cmdDocOpen->move(cmdLawOpen->x(), docButtons);
-    cmdExit->move(cmdLawOpen->x(), docButtons + cmdDocOpen->height() + px(120));
-}

@@ -54,12 +54,10 @@ public:
 protected:
     bool onLoad() override;
     void onUnload() override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
-    void layoutControls();
     void page(int which, int step);
     void expand(QTreeWidgetItem *item);
 

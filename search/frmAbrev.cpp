@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include "library/DateFilter.h"
 #include "platform/DeactivationWatch.h"
@@ -10,6 +11,8 @@
 #include "platform/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/Clock.h"
@@ -44,36 +47,51 @@ frmAbrev::frmAbrev(cDB &db) : VForm(QStringLiteral("frmAbrev"), VForm::Floating)
 
 void frmAbrev::buildControls()
 {
-    setFixedSize(Twips::toPixels(3990), Twips::toPixels(6435));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9.75);
     setFont(f);
 
     Combo1 = new QLineEdit(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(Twips::rect(120, 60, 3735, 360));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(Twips::rect(120, 435, 3735, 2700));
     QFont bf(QStringLiteral("Arial"));
     bf.setPointSize(9);
     cmdOpen = new QPushButton(QStringLiteral("Отвори Документ"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    cmdOpen->setGeometry(Twips::rect(120, 3240, 1695, 495));
     cmdOpen->setFont(bf);
+    FontLayout::setDesignMinimum(cmdOpen, QSize(Twips::toPixels(1695), Twips::toPixels(495)));
     cmdCancel = new QPushButton(QStringLiteral("Излез"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::rect(3000, 3240, 855, 495));
     cmdCancel->setFont(bf);
+    FontLayout::setDesignMinimum(cmdCancel, QSize(Twips::toPixels(855), Twips::toPixels(495)));
     Frame1 = new QGroupBox(QStringLiteral("Пълно заглавие"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Twips::rect(0, 3840, 3975, 2535));
     txtTitle = new QPlainTextEdit(Frame1);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    txtTitle->setGeometry(Twips::rect(120, 240, 3735, 2175));
     txtTitle->setReadOnly(true);
     txtTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtTitle->viewport()->installEventFilter(this);
+
+    // The box, the list and its buttons; the full title in its frame below them.
+    auto *buttons = new ButtonRow;
+    buttons->addLeft(cmdOpen);
+    buttons->addRight(cmdCancel);
+    auto *top = new QVBoxLayout;
+    top->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), Twips::toPixels(120), 0);
+    top->setSpacing(Twips::toPixels(75));
+    top->addWidget(Combo1);
+    top->addWidget(List1, 1);
+    top->addLayout(buttons);
+    auto *inFrame = new QVBoxLayout(Frame1);
+    inFrame->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), Twips::toPixels(120), Twips::toPixels(105));
+    inFrame->addWidget(txtTitle);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, Twips::toPixels(60));
+    all->setSpacing(Twips::toPixels(105));
+    all->addLayout(top, 27);
+    all->addWidget(Frame1, 21);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(3990), Twips::toPixels(6435)), FontLayout::Sizing::Fixed);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(Clock::interval(1400));

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@
 #include "platform/PageMarkup.h"
 #include "core/ProgramState.h"
 #include "core/SettingKeys.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "search/TypingToSearch.h"
 #include "platform/WBCustomizer.h"
@@ -63,34 +66,53 @@ void frmDVView::buildControls()
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     setFont(f);
-    setMinimumSize(Twips::toPixels(kMinWidth), Twips::toPixels(kMinHeight));
     resize(Twips::toPixels(9945), Twips::toPixels(7485));
 
     fmYear = new QGroupBox(QStringLiteral("Изберете Година"), this);
     fmYear->setObjectName(QStringLiteral("fmYear"));
-    fmYear->setGeometry(Twips::rect(120, 120, 3200, 735));
     cboYear = new QComboBox(fmYear);
     cboYear->setObjectName(QStringLiteral("cboYear"));
-    cboYear->setGeometry(Twips::rect(120, 240, 2500, 345));
     fmDV = new QGroupBox(QStringLiteral("Изберете ДВ брой"), this);
     fmDV->setObjectName(QStringLiteral("fmDV"));
-    fmDV->setGeometry(Twips::rect(5160, 120, 3200, 735));
     cboDV = new QComboBox(fmDV);
     cboDV->setObjectName(QStringLiteral("cboDV"));
-    cboDV->setGeometry(Twips::rect(120, 240, 2500, 345));
     cboDV->setMaxVisibleItems(25);
     lblOfic = new QLabel(QStringLiteral("Официален раздел"), this);
     lblOfic->setObjectName(QStringLiteral("lblOfic"));
-    lblOfic->setGeometry(Twips::rect(240, 960, 4455, 255));
     lblNeof = new QLabel(QStringLiteral("Неофициален раздел"), this);
     lblNeof->setObjectName(QStringLiteral("lblNeof"));
-    lblNeof->setGeometry(Twips::rect(5220, 960, 4215, 255));
     wbOfic = new HtmlView(this);
     wbOfic->setObjectName(QStringLiteral("wbOfic"));
-    wbOfic->setGeometry(Twips::rect(120, 1200, 4815, 6135));
     wbNeof = new HtmlView(this);
     wbNeof->setObjectName(QStringLiteral("wbNeof"));
-    wbNeof->setGeometry(Twips::rect(5160, 1200, 4575, 6135));
+
+    // Each list in its frame, as wide as its entries (at least the design width), the
+    // frame's title above it; the two parts side by side, each half of the window, with its
+    // label over it set in by 200 twips.
+    for (auto [frame, combo] : {std::pair{fmYear, cboYear}, std::pair{fmDV, cboDV}}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        FontLayout::setDesignMinimum(combo, QSize(Twips::toPixels(2500), 0));
+        auto *inFrame = new QHBoxLayout(frame);
+        inFrame->setContentsMargins(Twips::toPixels(120), Twips::toPixels(60), Twips::toPixels(120), Twips::toPixels(90));
+        inFrame->addWidget(combo);
+        FontLayout::setDesignMinimum(frame, QSize(Twips::toPixels(3200), 0));
+    }
+    for (QLabel *l : {lblOfic, lblNeof})
+        l->setContentsMargins(Twips::toPixels(200), 0, 0, 0);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(Twips::toPixels(100), Twips::toPixels(60), Twips::toPixels(100), Twips::toPixels(120));
+    grid->setHorizontalSpacing(Twips::toPixels(100));
+    grid->setVerticalSpacing(Twips::toPixels(60));
+    grid->addWidget(fmYear, 0, 0, Qt::AlignLeft);
+    grid->addWidget(fmDV, 0, 1, Qt::AlignLeft);
+    grid->addWidget(lblOfic, 1, 0);
+    grid->addWidget(lblNeof, 1, 1);
+    grid->addWidget(wbOfic, 2, 0);
+    grid->addWidget(wbNeof, 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(kMinWidth), Twips::toPixels(kMinHeight)), FontLayout::Sizing::Minimum);
 
     connect(cboYear, &QComboBox::activated, this, [this] { cboYear_Click(); });
     connect(cboDV, &QComboBox::activated, this, [this] { cboDV_Click(); });
@@ -178,30 +200,13 @@ void frmDVView::onUnload()
 
 void frmDVView::ArrangeControls()
 {
+    // The layout places the controls at every resize; nothing while minimised.
     const QWidget *w = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
-    if (w->isMinimized() || m_arranging)
+    if (w->isMinimized())
         return;
-    m_arranging = true;
-    const int W = std::max(width(), Twips::toPixels(kMinWidth));
-    const int H = std::max(height(), Twips::toPixels(kMinHeight));
-    const int gap = Twips::toPixels(120);
-    const int top = fmYear->height() + gap + lblNeof->height();
-    const int paneW = W / 2 - Twips::toPixels(200);
-    const int paneH = H - (top + Twips::toPixels(500));
-    wbOfic->setGeometry(Twips::toPixels(100), top, paneW, std::max(paneH, 40));
-    wbNeof->setGeometry(wbOfic->width() + Twips::toPixels(200), fmDV->height() + gap + lblOfic->height(), paneW,
-                        std::max(paneH, 40));
-    fmDV->move(wbNeof->x(), Twips::toPixels(60));
-    fmYear->move(wbOfic->x(), Twips::toPixels(60));
-    lblNeof->move(wbNeof->x() + Twips::toPixels(200), fmYear->y() + fmYear->height() + Twips::toPixels(60));
-    lblOfic->move(wbOfic->x() + Twips::toPixels(200), fmDV->y() + fmDV->height() + Twips::toPixels(60));
-    m_arranging = false;
-}
-
-void frmDVView::resizeEvent(QResizeEvent *event)
-{
-    VForm::resizeEvent(event);
-    ArrangeControls();
+    FontLayout::refresh(this);
+    if (QLayout *l = layout())
+        l->activate();
 }
 
 void frmDVView::FillYears()

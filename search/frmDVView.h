@@ -32,6 +32,7 @@ public:
     HtmlView *wbOfic = nullptr;   // the official part: the acts of the chosen issue
     HtmlView *wbNeof = nullptr;   // the unofficial part: the empty page
 
+    // Lays the controls out now (their layout does it at every resize).
     void ArrangeControls();
     void FillYears();
     void FillIssues();
@@ -48,7 +49,6 @@ public:
 protected:
     bool onLoad() override;
     void onUnload() override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,5 +63,4 @@ private:
     bool m_yearChange = false;
     int m_yearPos = 0;
     int m_issuePos = 0;
-    bool m_arranging = false;
 };

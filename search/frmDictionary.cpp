@@ -1,10 +1,13 @@
 #include "search/frmDictionary.h"
 
+#include <QHBoxLayout>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include "platform/DeactivationWatch.h"
 #include "search/Lookups.h"
 #include "core/SettingKeys.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 #include "platform/clsFontDialog.h"
@@ -30,24 +33,19 @@ frmDictionary::frmDictionary(cDB &db) : VForm(QStringLiteral("frmDictionary"), V
 
 void frmDictionary::buildControls()
 {
-    setFixedSize(Twips::toPixels(9315), Twips::toPixels(3585));
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(9);
     setFont(f);
     cboName = new QComboBox(this);
     cboName->setObjectName(QStringLiteral("cboName"));
-    cboName->setGeometry(Twips::rect(120, 120, 8235, 345));
     cboName->setProperty("Tag", QStringLiteral("wd"));
     Label2 = new QLabel(QStringLiteral("според"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(Twips::rect(8400, 180, 735, 255));
     cboLaw = new QComboBox(this);
     cboLaw->setObjectName(QStringLiteral("cboLaw"));
-    cboLaw->setGeometry(Twips::rect(120, 540, 9075, 345));
     cboLaw->setProperty("Tag", QStringLiteral("dt"));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(Twips::rect(120, 960, 9135, 2535));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont tf(QStringLiteral("Arial"));
@@ -55,6 +53,23 @@ void frmDictionary::buildControls()
     Text1->setFont(tf);
     cboName->setMaxVisibleItems(20);
     cboLaw->setMaxVisibleItems(20);
+    // The lists are as wide as the window, whatever the length of the terms and titles.
+    for (QComboBox *c : {cboName, cboLaw}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(10);
+    }
+
+    auto *term = new QHBoxLayout;
+    term->setSpacing(Twips::toPixels(45));
+    term->addWidget(cboName, 1);
+    term->addWidget(Label2);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(60), Twips::toPixels(90));
+    all->setSpacing(Twips::toPixels(75));
+    all->addLayout(term);
+    all->addWidget(cboLaw);
+    all->addWidget(Text1, 1);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(9315), Twips::toPixels(3585)), FontLayout::Sizing::Fixed);
 
     connect(cboName, &QComboBox::activated, this, [this] { cboName_Click(); });
     connect(cboLaw, &QComboBox::activated, this, [this] { cboLaw_Click(); });

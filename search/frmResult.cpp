@@ -4,10 +4,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include "platform/HtmlView.h"
 #include "platform/MainWindow.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -64,14 +67,26 @@ void frmResult::buildControls()
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     cmdExit = new QPushButton(QStringLiteral("Затвори"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    ListView1->setGeometry(Twips::rect(120, 120, 8415, 3015));
-    Command1->setGeometry(Twips::rect(120, 3360, 2415, 375));
-    cmdAddCase->setGeometry(Twips::rect(3060, 3360, 1875, 375));
-    cmdOpen->setGeometry(Twips::rect(5340, 3360, 1575, 375));
-    cmdExit->setGeometry(Twips::rect(7140, 3360, 1395, 375));
+    // The buttons keep their design sizes unless their texts need more; below the list,
+    // "back to the search" on the left, the others on the right, on more lines when the
+    // window is too narrow for one.
+    const std::pair<QPushButton *, int> widths[] = {{Command1, 2415}, {cmdAddCase, 1875}, {cmdOpen, 1575}, {cmdExit, 1395}};
+    for (const auto &[b, w] : widths)
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(w), Twips::toPixels(375)));
+    auto *buttons = new ButtonRow;
+    buttons->setSpacing(Twips::toPixels(225));
+    buttons->addLeft(Command1);
+    buttons->addRight(cmdAddCase);
+    buttons->addRight(cmdOpen);
+    buttons->addRight(cmdExit);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(120), Twips::toPixels(120));
+    all->setSpacing(Twips::toPixels(225));
+    all->addWidget(ListView1, 1);
+    all->addLayout(buttons);
     resize(Twips::toPixels(8655), Twips::toPixels(3840));
     move(Twips::toPixels(2775), Twips::toPixels(3765));
-    setMinimumSize(Twips::toPixels(2000), Twips::toPixels(2000));
+    FontLayout::keepSize(this, QSize(Twips::toPixels(2000), Twips::toPixels(2000)), FontLayout::Sizing::Minimum);
 
     connect(Command1, &QPushButton::clicked, this, &frmResult::Command1_Click);
     connect(cmdAddCase, &QPushButton::clicked, this, &frmResult::cmdAddCase_Click);
@@ -197,18 +212,4 @@ void frmResult::keyPressEvent(QKeyEvent *event)
         return;
     }
     VForm::keyPressEvent(event);
-}
-
-void frmResult::resizeEvent(QResizeEvent *event)
-{
-    VForm::resizeEvent(event);
-    const int W = width();
-    const int H = height();
-    const int gap = Twips::toPixels(120);
-    Command1->move(gap, H - Command1->height() - gap);
-    cmdExit->move(W - cmdExit->width() - Twips::toPixels(240), H - cmdExit->height() - gap);
-    cmdOpen->move(W - cmdOpen->width() - cmdExit->width() - Twips::toPixels(480), H - cmdOpen->height() - gap);
-    cmdAddCase->move(W - cmdOpen->width() - cmdExit->width() - cmdAddCase->width() - Twips::toPixels(1200),
-                     H - cmdAddCase->height() - gap);
-    ListView1->setGeometry(gap, gap, qMax(0, W - Twips::toPixels(240)), qMax(0, H - cmdOpen->height() - Twips::toPixels(500)));
 }

@@ -42,7 +42,6 @@ public:
 
 protected:
     bool onLoad() override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "platform/MainWindow.h"
@@ -14,6 +17,7 @@
 #include "search/SearchCategories.h"
 #include "search/SearchRun.h"
 #include "core/SettingKeys.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
@@ -61,61 +65,103 @@ frmSearch::~frmSearch() = default;
 void frmSearch::buildControls()
 {
     setWindowTitle(QStringLiteral("Търсене в цялата база"));
-    setFixedSize(Twips::toPixels(5865), Twips::toPixels(4905));
-    auto place = [](QWidget *w, const char *name, int l, int t, int wd, int h) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(Twips::rect(l, t, wd, h));
-    };
+    auto name = [](QWidget *w, const char *n) { w->setObjectName(QString::fromLatin1(n)); };
     txtSearch = new QLineEdit(this);
-    place(txtSearch, "txtSearch", 60, 60, 3555, 285);
+    name(txtSearch, "txtSearch");
     txtSearch->setMaxLength(SearchQuery::kMaxQueryLength);
     txtSearch->installEventFilter(this);
-    cmdAND = new QPushButton(QStringLiteral("И"), this);
-    place(cmdAND, "cmdAND", 3720, 60, 600, 285);
-    cmdOR = new QPushButton(QStringLiteral("ИЛИ"), this);
-    place(cmdOR, "cmdOR", 4440, 60, 600, 285);
-    cmdBEZ = new QPushButton(QStringLiteral("БЕЗ"), this);
-    place(cmdBEZ, "cmdBEZ", 5160, 60, 600, 285);
+    cmdAND = new TextButton(QStringLiteral("И"), this, Twips::toPixels(600));
+    name(cmdAND, "cmdAND");
+    cmdOR = new TextButton(QStringLiteral("ИЛИ"), this, Twips::toPixels(600));
+    name(cmdOR, "cmdOR");
+    cmdBEZ = new TextButton(QStringLiteral("БЕЗ"), this, Twips::toPixels(600));
+    name(cmdBEZ, "cmdBEZ");
     for (QPushButton *b : {cmdAND, cmdOR, cmdBEZ})
         b->setFocusPolicy(Qt::TabFocus);
     chkLastVer = new QCheckBox(QStringLiteral("Само в последни редакции"), this);
-    place(chkLastVer, "chkLastVer", 120, 480, 3015, 255);
+    name(chkLastVer, "chkLastVer");
     chkLastVer->setChecked(true);
     Label2 = new QLabel(QStringLiteral("От дата:"), this);
-    place(Label2, "Label2", 3240, 540, 915, 255);
+    name(Label2, "Label2");
     chkFrom = new QCheckBox(this);
-    place(chkFrom, "chkFrom", 4005, 540, 1455, 255);
-    cmdFrom = new QPushButton(QStringLiteral("]["), this);
-    place(cmdFrom, "cmdFrom", 5500, 540, 255, 255);
+    name(chkFrom, "chkFrom");
+    cmdFrom = new TextButton(QStringLiteral("]["), this, Twips::toPixels(255));
+    name(cmdFrom, "cmdFrom");
     chkTitlesOnly = new QCheckBox(QStringLiteral("Само в заглавията"), this);
-    place(chkTitlesOnly, "chkTitlesOnly", 120, 840, 2655, 255);
+    name(chkTitlesOnly, "chkTitlesOnly");
     chkTitlesOnly->setChecked(true);
     Label3 = new QLabel(QStringLiteral("До дата:"), this);
-    place(Label3, "Label3", 3240, 900, 915, 255);
+    name(Label3, "Label3");
     chkTo = new QCheckBox(this);
-    place(chkTo, "chkTo", 4005, 900, 1455, 255);
-    cmdTo = new QPushButton(QStringLiteral("]["), this);
-    place(cmdTo, "cmdTo", 5500, 900, 255, 255);
+    name(chkTo, "chkTo");
+    cmdTo = new TextButton(QStringLiteral("]["), this, Twips::toPixels(255));
+    name(cmdTo, "cmdTo");
     chkCanceled = new QCheckBox(QStringLiteral("Само в Отменени актове"), this);
-    place(chkCanceled, "chkCanceled", 120, 1200, 3015, 225);
+    name(chkCanceled, "chkCanceled");
     chkActive = new QCheckBox(QStringLiteral("Само в Действащи актове"), this);
-    place(chkActive, "chkActive", 3180, 1200, 2715, 225);
+    name(chkActive, "chkActive");
     chkActive->setChecked(true);
     Frame2 = new QGroupBox(QStringLiteral("Категории:"), this);
-    place(Frame2, "Frame2", 60, 1440, 5715, 2835);
+    name(Frame2, "Frame2");
     TreeView1 = new QTreeWidget(Frame2);
-    place(TreeView1, "TreeView1", 60, 240, 5595, 2535);
+    name(TreeView1, "TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setUniformRowHeights(true);
     Command1 = new QPushButton(QStringLiteral("Търси"), this);
-    place(Command1, "Command1", 120, 4380, 1515, 435);
+    name(Command1, "Command1");
     Command1->setDefault(true);
     Command1->setAutoDefault(true);
+    FontLayout::setDesignMinimum(Command1, QSize(Twips::toPixels(1515), Twips::toPixels(435)));
     progress = new QProgressBar(this);
-    place(progress, "progress", 1755, 4470, 3990, 255);
+    name(progress, "progress");
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->hide();
+    // The bar takes its room in the row also while hidden, so the window keeps its size.
+    QSizePolicy keep = progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keep);
+
+    // The query with its operators; the options beside the date limits; the categories;
+    // the search button. Design margins and gaps of the form, sizes from the fonts.
+    auto *query = new QHBoxLayout;
+    query->setSpacing(Twips::toPixels(105));
+    query->addWidget(txtSearch, 1);
+    query->addWidget(cmdAND);
+    query->addWidget(cmdOR);
+    query->addWidget(cmdBEZ);
+    auto *options = new QGridLayout;
+    options->setContentsMargins(Twips::toPixels(60), 0, 0, 0);
+    options->setHorizontalSpacing(Twips::toPixels(105));
+    options->setVerticalSpacing(Twips::toPixels(45));
+    options->addWidget(chkLastVer, 0, 0);
+    options->addWidget(Label2, 0, 1);
+    options->addWidget(chkFrom, 0, 2);
+    options->addWidget(cmdFrom, 0, 3);
+    options->addWidget(chkTitlesOnly, 1, 0);
+    options->addWidget(Label3, 1, 1);
+    options->addWidget(chkTo, 1, 2);
+    options->addWidget(cmdTo, 1, 3);
+    options->addWidget(chkCanceled, 2, 0);
+    options->addWidget(chkActive, 2, 1, 1, 3);
+    options->setColumnStretch(0, 1);
+    options->setColumnStretch(2, 1);
+    auto *tree = new QVBoxLayout(Frame2);
+    tree->setContentsMargins(Twips::toPixels(60), Twips::toPixels(60), Twips::toPixels(60), Twips::toPixels(60));
+    tree->addWidget(TreeView1);
+    auto *search = new QHBoxLayout;
+    search->setContentsMargins(Twips::toPixels(60), 0, 0, 0);
+    search->setSpacing(Twips::toPixels(120));
+    search->addWidget(Command1);
+    search->addWidget(progress, 1, Qt::AlignVCenter);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(Twips::toPixels(60), Twips::toPixels(60), Twips::toPixels(90), Twips::toPixels(60));
+    all->setSpacing(Twips::toPixels(105));
+    all->addLayout(query);
+    all->addLayout(options);
+    all->addWidget(Frame2, 1);
+    all->addLayout(search);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(5865), Twips::toPixels(4905)), FontLayout::Sizing::Fixed);
 
     connect(cmdAND, &QPushButton::clicked, this, [this] { InsertOperator(SearchQuery::Operator::And); });
     connect(cmdOR, &QPushButton::clicked, this, [this] { InsertOperator(SearchQuery::Operator::Or); });
@@ -207,6 +253,7 @@ bool frmSearch::onLoad()
     updateLimitColour(chkTo);
     fillTrees();
     bKakEBiloChanged = false;
+    FontLayout::refresh(this);
     if (QWidget *main = VForm::mainWindow()) {
         const QRect g = main->geometry();
         move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);

@@ -12,6 +12,7 @@
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
 #include "navigation/frmMain.h"
+#include "shell/frmMDIForm.h"
 #include "platform/modMsgBox.h"
 #include "core/modReg.h"
 #include "core/modWinAPi.h"
@@ -36,12 +37,18 @@ void reloadStartPage()
 void FontSettings(QWidget *owner)
 {
     QPointer<QWidget> guard(owner);
-    if (oFontDlg().ChooseAndStore(owner)) {
-        // The main window is not a form of the registry: it keeps its own font.
-        for (VForm *form : FormRegistry::snapshot())
-            oFontDlg().SetToForm(form, QString(), false);
-    }
+    if (oFontDlg().ChooseAndStore(owner))
+        ApplyUserFont();
     reloadStartPage();
+}
+
+void ApplyUserFont()
+{
+    for (VForm *form : FormRegistry::snapshot())
+        oFontDlg().SetToForm(form, QString(), false);
+    // The main window is no form of the registry: it takes the font with its own face.
+    if (frmMDIForm *main = frmMDIForm::instance())
+        main->applyUserFont();
 }
 
 QString DefaultAddress()

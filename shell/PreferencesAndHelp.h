@@ -11,9 +11,12 @@ class QWidget;
 namespace PreferencesAndHelp {
 
 // Preferences › "Промяна на шрифта": the font dialog over owner; a chosen font is stored
-// (size at most 12, character set 204) and applied to every open window but the main
-// window; the start page is reloaded either way.
+// (size at most 12, character set 204) and applied at once (ApplyUserFont); the start page
+// is reloaded either way.
 void FontSettings(QWidget *owner);
+// The user font on every open window and on the main window with its menus and status
+// bar; each lays itself out again by it.
+void ApplyUserFont();
 
 // The address of the product's web site, the default of InternetPage.
 QString DefaultAddress();

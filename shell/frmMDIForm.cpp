@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTextStream>
 #include <QWindowStateChangeEvent>
 
@@ -357,12 +359,7 @@ bool frmMDIForm::Load()
     }
 
     setWindowTitle(o.DBProperty(SettingKey::TXT_NAME));
-    oFontDlg().SetToForm(this, QStringLiteral("SAfon"), true);
-    // The buttons beside the toolbar keep their width unless the user's size needs more.
-    for (QPushButton *b : {cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], cmdEvents}) {
-        const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * Twips::toPixels(45);
-        b->setFixedWidth(std::max(b->width(), needed));
-    }
+    applyUserFont();
 
     // Maximised; where no window manager maximises, it still covers the screen.
     if (QScreen *scr = screen())
@@ -387,6 +384,41 @@ bool frmMDIForm::Load()
     return true;
 }
 
+void frmMDIForm::applyUserFont()
+{
+    const QString face = QStringLiteral("SAfon");
+    oFontDlg().SetToForm(this, face, true);
+    // The drop-down menus are windows of their own, which the form's controls do not include.
+    for (QMenu *menu : findChildren<QMenu *>())
+        oFontDlg().SetToControl(menu, face);
+    // The buttons beside the toolbar keep their design width unless the user's size needs more.
+    for (QPushButton *b : {cmdNav[0], cmdNav[1], cmdNav[2], cmdNav[3], cmdEvents}) {
+        const int design = Twips::toPixels(b == cmdEvents ? 915 : 620);
+        const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * Twips::toPixels(45);
+        b->setFixedSize(std::max(design, needed), std::max(Twips::toPixels(375), b->sizeHint().height()));
+    }
+    setPanelFonts(bIsSetDate);
+}
+
+void frmMDIForm::setPanelFonts(bool asOf)
+{
+    QFont f = sb->font();
+    f.setBold(asOf);
+    f.setUnderline(asOf);
+    panel1->setFont(f);
+    panel2->setFont(f);
+    fitStatusBar();
+}
+
+void frmMDIForm::fitStatusBar()
+{
+    // The design height, or the height the panels' texts need: the bar takes its new
+    // fonts into its own layout first.
+    QCoreApplication::sendPostedEvents(sb, QEvent::LayoutRequest);
+    const int height = std::max(Twips::toPixels(315), sb->sizeHint().height());
+    sb->setMinimumHeight(height);
+}
+
 void frmMDIForm::setMDITexts()
 {
     setPanelText(2, ModStaticOptions::GetOptions().DBProperty(SettingKey::TXT_MDI_STATUSBAR_TITLE));
@@ -409,11 +441,7 @@ void frmMDIForm::setPanelText(int panel, const QString &text)
 void frmMDIForm::onAsOfDateChanged(bool set)
 {
     clsOptions &o = ModStaticOptions::GetOptions();
-    QFont f = sb->font();
-    f.setBold(set);
-    f.setUnderline(set);
-    panel1->setFont(f);
-    panel2->setFont(f);
+    setPanelFonts(set);
     if (set) {
         panel2->setText(Texts::Replace(o.DBProperty(SettingKey::TXT_KAKEBILO_SHOWONLY), QStringLiteral("%s"),
                                        getRightDate(todDate)));

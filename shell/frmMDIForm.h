@@ -180,6 +180,9 @@ public:
 
     // Fills the MDI area with the info window.
     void sizeInfoWindow();
+    // The user font on the main window (its own face, "SAfon"), its menus and the buttons
+    // beside the toolbar; the status bar grows or shrinks to its texts.
+    void applyUserFont();
 
     // Closes without asking (File › Exit asks first).
     void ExitProgram();
@@ -224,6 +227,10 @@ private:
     void childUnloaded();
     void criticalError(const QString &title, const QString &text);
     void onAsOfDateChanged(bool set);
+    // The status panels in the status bar's font, bold and underlined while an as-of date
+    // is in force; the bar as high as they need.
+    void setPanelFonts(bool asOf);
+    void fitStatusBar();
     void blink();
     bool Unload();
 

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,11 +17,14 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "core/DataFolder.h"
 #include "updates/HalfEven.h"
 #include "core/SettingKeys.h"
+#include "platform/ButtonRow.h"
+#include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "updates/UpdateServerClient.h"
 #include "platform/clsFontDialog.h"
@@ -116,12 +120,10 @@ frmUpdatesFromInet::~frmUpdatesFromInet() = default;
 void frmUpdatesFromInet::buildControls()
 {
     setWindowTitle(QStringLiteral("Актуализация на базата данни"));
-    setFixedSize(Twips::toPixels(6555), Twips::toPixels(2625));
     lblStatus = new QLabel(QStringLiteral("Свързване..."), this);
-    lblStatus->setGeometry(Twips::rect(0, 120, 6495, 375));
     lblStatus->setIndent(4);
+    FontLayout::setDesignMinimum(lblStatus, QSize(0, Twips::toPixels(375)));
     lvUpdates = new QTreeWidget(this);
-    lvUpdates->setGeometry(Twips::rect(0, 600, 6495, 1455));
     lvUpdates->setRootIsDecorated(false);
     lvUpdates->setUniformRowHeights(false);
     lvUpdates->setWordWrap(true);
@@ -133,30 +135,76 @@ void frmUpdatesFromInet::buildControls()
     lvUpdates->setColumnHidden(2, true);
     lvUpdates->setIconSize(QSize(16, 16));
     cmdUpdate = new QPushButton(QStringLiteral("Актуализиране"), this);
-    cmdUpdate->setGeometry(Twips::rect(3240, 2160, 1575, 375));
     cmdUpdate->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("Отказ"), this);
-    cmdCancel->setGeometry(Twips::rect(4920, 2160, 1575, 375));
+    for (QPushButton *b : {cmdUpdate, cmdCancel})
+        FontLayout::setDesignMinimum(b, QSize(Twips::toPixels(1575), Twips::toPixels(375)));
 
-    fraUpdate = new QGroupBox(QStringLiteral("В процес на обновяване..."), this);
-    fraUpdate->setGeometry(Twips::rect(15, 2640, 6480, 1680));
+    // The progress panel, under the buttons while the update loop runs (50 twips below them).
+    m_progressPanel = new QWidget(this);
+    fraUpdate = new QGroupBox(QStringLiteral("В процес на обновяване..."), m_progressPanel);
+    auto *panel = new QVBoxLayout(m_progressPanel);
+    panel->setContentsMargins(Twips::toPixels(15), Twips::toPixels(50), 0, 0);
+    panel->addWidget(fraUpdate);
     Label1 = new QLabel(QStringLiteral("Общо приложени обновявания..."), fraUpdate);
-    Label1->setGeometry(Twips::rect(90, 285, 3300, 360));
     lbUpdates[0] = new QLabel(QStringLiteral("0%"), fraUpdate);
-    lbUpdates[0]->setGeometry(Twips::rect(5385, 285, 975, 285));
     pbUpdates[0] = new QProgressBar(fraUpdate);
-    pbUpdates[0]->setGeometry(Twips::rect(105, 540, 6285, 300));
     Label2 = new QLabel(QStringLiteral("Текущо обновяване..."), fraUpdate);
-    Label2->setGeometry(Twips::rect(45, 990, 3300, 360));
     lbUpdates[1] = new QLabel(QStringLiteral("0%"), fraUpdate);
-    lbUpdates[1]->setGeometry(Twips::rect(5400, 1020, 975, 285));
     pbUpdates[1] = new QProgressBar(fraUpdate);
-    pbUpdates[1]->setGeometry(Twips::rect(60, 1245, 6285, 300));
+    auto *bars = new QGridLayout(fraUpdate);
+    bars->setContentsMargins(Twips::toPixels(90), Twips::toPixels(30), Twips::toPixels(90), Twips::toPixels(90));
+    bars->setVerticalSpacing(0);
+    bars->addWidget(Label1, 0, 0);
+    bars->addWidget(lbUpdates[0], 0, 1);
+    bars->addWidget(pbUpdates[0], 1, 0, 1, 2);
+    bars->addItem(new QSpacerItem(0, Twips::toPixels(150), QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 0);
+    bars->addWidget(Label2, 3, 0);
+    bars->addWidget(lbUpdates[1], 3, 1);
+    bars->addWidget(pbUpdates[1], 4, 0, 1, 2);
+    bars->setColumnStretch(0, 1);
     for (int i = 0; i < 2; ++i) {
         lbUpdates[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        FontLayout::setDesignMinimum(lbUpdates[i], QSize(Twips::toPixels(975), 0));
+        FontLayout::setDesignMinimum(pbUpdates[i], QSize(0, Twips::toPixels(300)));
         pbUpdates[i]->setTextVisible(false);
         pbUpdates[i]->setRange(0, 100);
         pbUpdates[i]->setValue(0);
+    }
+    FontLayout::setDesignMinimum(fraUpdate, QSize(Twips::toPixels(6480), Twips::toPixels(1680)));
+    m_progressPanel->hide();
+
+    auto *buttons = new ButtonRow;
+    buttons->setSpacing(Twips::toPixels(105));
+    buttons->addRight(cmdUpdate);
+    buttons->addRight(cmdCancel);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, Twips::toPixels(120), Twips::toPixels(60), 0);
+    all->setSpacing(0);
+    all->addWidget(lblStatus);
+    all->addSpacing(Twips::toPixels(105));
+    all->addWidget(lvUpdates, 1);
+    all->addSpacing(Twips::toPixels(105));
+    all->addLayout(buttons);
+    all->addSpacing(Twips::toPixels(90));
+    all->addWidget(m_progressPanel);
+    FontLayout::keepSize(this, QSize(Twips::toPixels(6555), Twips::toPixels(2625)), FontLayout::Sizing::Fixed);
+}
+
+void frmUpdatesFromInet::showProgressPanel(bool show)
+{
+    // The window grows by the panel (the frame and the 50 twips above it) while the loop
+    // runs, and takes its height back after it.
+    if (show == m_progressPanel->isVisible())
+        return;
+    const QSize design = FontLayout::designSize(this);
+    m_progressPanel->setVisible(show);
+    if (show) {
+        m_grownBy = m_progressPanel->minimumSizeHint().height();
+        FontLayout::setDesignSize(this, QSize(design.width(), height() + m_grownBy));
+    } else {
+        FontLayout::setDesignSize(this, QSize(design.width(), Twips::toPixels(2625)));
+        m_grownBy = 0;
     }
 }
 
@@ -374,8 +422,7 @@ void frmUpdatesFromInet::cmdUpdate_Click()
             m_totalSize += item->data(0, kSizeRole).toLongLong();
     }
     cmdUpdate->setEnabled(false);
-    m_grownBy = Twips::toPixels(1680 + 50);
-    setFixedSize(width(), height() + m_grownBy);
+    showProgressPanel(true);
     m_received = 0;
     SetProgress(0, 0);
     SetProgress(1, 0);
@@ -411,8 +458,7 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         SetStatus(text(ok ? SettingKey::TXT_UPDATE_INET_ALLSUCCESS : SettingKey::TXT_UPDATE_INET_DONE));
         m_stop = true;
     }
-    setFixedSize(width(), height() - m_grownBy);
-    m_grownBy = 0;
+    showProgressPanel(false);
     endWork();
 }
 

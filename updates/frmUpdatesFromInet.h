@@ -78,6 +78,7 @@ private:
     void addNoUpdatesRow();
     void hideSizeColumn();
     void endWork();
+    void showProgressPanel(bool show);
 
     UpdateServerClient *m_client = nullptr;
     bool m_stop = false;
@@ -93,4 +94,5 @@ private:
     qint64 m_totalSize = 0;
     qint64 m_received = 0;
     int m_grownBy = 0;
+    QWidget *m_progressPanel = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "viewer/SaveAsFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -82,6 +83,29 @@ QString FolderOf(const QString &path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : p.left(slash + 1);
+}
+
+DialogStart StartOf(const QString &folder)
+{
+    QString existing = QDir::cleanPath(folder);
+    QStringList missing;
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            missing.prepend(existing);
+            existing.clear();
+            break;
+        }
+        missing.prepend(existing.mid(slash + 1));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    DialogStart out;
+    out.existing = existing;
+    if (!out.existing.isEmpty() && !out.existing.endsWith(QLatin1Char('/')))
+        out.existing += QLatin1Char('/');
+    for (const QString &part : std::as_const(missing))
+        out.missing += part + QLatin1Char('/');
+    return out;
 }
 
 QString StripLinksAndPictures(const QString &body)

@@ -31,6 +31,14 @@ QString ProposedName(const QString &title);
 QString DefaultFolder(const QString &saveAsDir, const QString &documentsFolder);
 // The folder of a chosen path, with a closing "/".
 QString FolderOf(const QString &path);
+// Where the save dialog for folder starts when folder is not there yet: the nearest folder
+// above it that exists, and the rest of folder below that one (each ending with "/"; the
+// rest "" when folder exists). Nothing is made: folder is made when a file is saved in it.
+struct DialogStart {
+    QString existing;
+    QString missing;
+};
+DialogStart StartOf(const QString &folder);
 
 // The body markup without links (<A ...> and </A>) and pictures (<IMG ...>), in one pass.
 QString StripLinksAndPictures(const QString &body);

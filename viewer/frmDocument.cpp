@@ -1,5 +1,7 @@
 #include "viewer/frmDocument.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,8 +81,12 @@ frmDocument::frmDocument(QWidget *parent) : VForm(QStringLiteral("frmDocument"),
 {
     resize(Twips::toPixels(11400), Twips::toPixels(10215));
     lblHistory = new QLabel(QStringLiteral("История на документа"), this);
+    // A narrow pane puts the heading on more lines instead of cutting it.
+    lblHistory->setWordWrap(true);
+    lblHistory->installEventFilter(this);
     cboVersion = new QComboBox(this);
     cboVersion->setVisible(false);
+    cboVersion->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
@@ -511,6 +517,8 @@ void frmDocument::FillVersionCombo(QComboBox *combo, const QString &vtd, int32_t
         combo->setCurrentIndex(-1);
     bDontTouchCombo = wasTouching;
     combo->setVisible(sType == QLatin1String("1"));
+    if (combo == cboVersion)
+        fitTreeWidth();
 }
 
 void frmDocument::cboVersion_Click(int index)
@@ -625,18 +633,39 @@ void frmDocument::setTreeVisible(bool visible)
         TreeView1->setVisible(true);
         lblHistory->setVisible(true);
         Frame1->setVisible(true);
+        fitTreeWidth();
     }
+}
+
+void frmDocument::fitTreeWidth()
+{
+    if (m_treeWidth == 0 || !alive())
+        return;
+    // Wide enough for the heading on one line and for the longest entry of the versions
+    // list, within the splitter's limits; a wider pane stays as it is.
+    const int heading = lblHistory->fontMetrics().horizontalAdvance(lblHistory->text()) + Twips::toPixels(210)
+                        + 2 * lblHistory->margin();
+    const int entries = cboVersion->count() > 0 ? cboVersion->sizeHint().width() : 0;
+    const int needed = std::min(kSplitterMax, std::max({Twips::toPixels(2505), heading, entries}));
+    if (m_treeWidth < needed)
+        m_treeWidth = needed;
+    Form_Resize();
 }
 
 void frmDocument::Form_Resize()
 {
     const int w = width();
     const int h = height();
-    const int top = Twips::toPixels(660);
+    // The heading, the versions list and the tree one under the other, each as high as its
+    // font needs (at least its design height).
+    const int labelWidth = qMax(0, m_treeWidth - Twips::toPixels(210));
+    const int labelHeight = qMax(Twips::toPixels(255), lblHistory->heightForWidth(labelWidth));
+    lblHistory->setGeometry(Twips::toPixels(120), Twips::toPixels(30), labelWidth, labelHeight);
+    const int comboTop = lblHistory->geometry().bottom() + 1 + Twips::toPixels(15);
+    const int comboHeight = qMax(Twips::toPixels(345), cboVersion->sizeHint().height());
+    cboVersion->setGeometry(0, comboTop, m_treeWidth, comboHeight);
+    const int top = comboTop + comboHeight + Twips::toPixels(15);
     TreeView1->setGeometry(0, top, m_treeWidth, qMax(0, h - top));
-    lblHistory->setGeometry(Twips::toPixels(120), Twips::toPixels(30), qMax(0, m_treeWidth - Twips::toPixels(210)),
-                            Twips::toPixels(255));
-    cboVersion->setGeometry(0, Twips::toPixels(300), m_treeWidth, Twips::toPixels(345));
     const int splitter = m_treeWidth > 0 ? Twips::toPixels(60) : 0;
     const int pageLeft = m_treeWidth + splitter;
     WebBrowser1->setGeometry(pageLeft, 0, qMax(0, w - pageLeft), h);
@@ -709,6 +738,11 @@ bool frmDocument::eventFilter(QObject *watched, QEvent *event)
                 TreeView1_NodeClick(after);
             return true;
         }
+        return VForm::eventFilter(watched, event);
+    }
+    if ((watched == lblHistory || watched == cboVersion) && event->type() == QEvent::FontChange) {
+        // After the control has taken its new font (the other controls too, when the user font changes).
+        QMetaObject::invokeMethod(this, &frmDocument::fitTreeWidth, Qt::QueuedConnection);
         return VForm::eventFilter(watched, event);
     }
     if (watched == Frame2 && event->type() == QEvent::MouseButtonRelease) {

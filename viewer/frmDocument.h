@@ -164,6 +164,8 @@ private:
     bool alive() const;
     DateFilter dateFilter() const;
     void setTreeVisible(bool visible);
+    // Widens the tree's pane to the heading and the entries of the versions list in their font.
+    void fitTreeWidth();
     void placeSplitter(int left);
 
     bool m_building = false;

@@ -71,7 +71,9 @@ bool frmSaveAs::onLoad()
 
 QString frmSaveAs::AskWithDialog(QWidget *owner, const QString &folder, const QString &proposed)
 {
-    QFileDialog dialog(owner, QStringLiteral("Запиши като"), folder);
+    // A folder not made yet: the dialog starts above it, with the name inside it proposed.
+    const SaveAsFile::DialogStart start = SaveAsFile::StartOf(folder);
+    QFileDialog dialog(owner, QStringLiteral("Запиши като"), start.existing.isEmpty() ? folder : start.existing);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks itself before an old file is replaced.
@@ -87,7 +89,7 @@ QString frmSaveAs::AskWithDialog(QWidget *owner, const QString &folder, const QS
         if (i >= 0)
             dialog.setDefaultSuffix(QString::fromLatin1(kSuffixes[i]));
     });
-    dialog.selectFile(proposed);
+    dialog.selectFile(start.missing + proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -98,8 +100,8 @@ QString frmSaveAs::AskFileName(const QString &title, QWidget *ownerIn)
     clsOptions &options = ModStaticOptions::GetOptions();
     const QString stored = options.DBProperty(QString::fromLatin1(SettingKey::SaveAsDir));
     const QString folder = SaveAsFile::DefaultFolder(stored, modWinAPi::GetMyDocumentsFolder());
-    if (!QFileInfo(folder).isDir())
-        QDir().mkdir(folder); // one level; a failure shows in the dialog
+    // Not made here: only a file saved in it makes it (makeFolderFor).
+    sOfferedFolder = folder;
     const QString proposed = SaveAsFile::ProposedName(title);
     QPointer<frmSaveAs> self(this);
     QPointer<QWidget> owner(ownerIn);
@@ -128,6 +130,15 @@ QString frmSaveAs::AskFileName(const QString &title, QWidget *ownerIn)
             options.setDBProperty(QString::fromLatin1(SettingKey::SaveAsDir), chosenFolder);
         return path;
     }
+}
+
+QString frmSaveAs::makeFolderFor(const QString &path) const
+{
+    const QString folder = SaveAsFile::FolderOf(QFileInfo(path).absoluteFilePath());
+    if (folder.isEmpty() || QFileInfo(folder).isDir() || QDir::cleanPath(folder) != QDir::cleanPath(sOfferedFolder))
+        return QString();
+    // One level, as offered; a failure shows as the failed write.
+    return QDir().mkdir(folder) ? folder : QString();
 }
 
 QString frmSaveAs::Run(DocumentPage *page, const QString &title)
@@ -175,7 +186,11 @@ QString frmSaveAs::Run(DocumentPage *page, const QString &title)
         bool written = false;
         {
             WaitCursor cursor;
+            const QString made = makeFolderFor(sSaveFile);
             written = Decl::SaveWholeFile(sSaveFile, content, &error);
+            // A folder made for a file that could not be written goes again (when still empty).
+            if (!written && !made.isEmpty())
+                QDir().rmdir(made);
         }
         if (written)
             break;

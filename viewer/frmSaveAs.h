@@ -40,7 +40,12 @@ protected:
 
 private:
     QString AskFileName(const QString &title, QWidget *owner);
+    // Makes the folder of path when it is the offered folder and not there yet: the folder
+    // made, or "".
+    QString makeFolderFor(const QString &path) const;
 
     QString sSaveFile;
     QString sSaveTitle;
+    // The folder the dialog was opened on (it need not exist).
+    QString sOfferedFolder;
 };

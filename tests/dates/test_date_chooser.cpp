@@ -11,6 +11,8 @@
 #include "platform/Twips.h"
 #include "core/clsOptions.h"
 #include "dates/frmDateChooser.h"
+#include "dates/frmVremeviProzorec.h"
+#include "tests/common/QStringPrint.h"
 
 namespace {
 
@@ -139,6 +141,20 @@ TEST_F(ChooserTest, AYearOutsideTheListKeepsTheCalendarsYear)
     EXPECT_EQ(chooser->cboYear->currentIndex(), -1);
     EXPECT_EQ(chooser->stCalendar1->cYear(), 2007);
     EXPECT_EQ(chooser->stCalendar1->cMonth(), 4);
+}
+
+TEST_F(ChooserTest, NamesTheWeekdaysInBulgarianAsTheAsOfDialogDoes)
+{
+    open(2024, 6, 15, 1);
+    frmVremeviProzorec asOf;
+    QStringList shown, asOfShown;
+    for (int i = 0; i < 7; ++i) {
+        shown.append(chooser->stCalendar1->cellText(i).trimmed());
+        asOfShown.append(asOf.stCalendar1->cellText(i).trimmed());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("П"), QStringLiteral("В"), QStringLiteral("С"), QStringLiteral("Ч"),
+                                   QStringLiteral("П"), QStringLiteral("С"), QStringLiteral("Н")}));
+    EXPECT_EQ(shown, asOfShown);
 }
 
 TEST_F(ChooserTest, WeekdayNamesAndEmptyCellsWriteNothingAndKeepItOpen)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QListView>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,6 +256,21 @@ TEST(UserFont, SetToFormRules)
     EXPECT_EQ(own.label->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(own.edit->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(own.label->font().pointSize(), 9);
+}
+
+TEST(UserFont, NoFaceNameGivesTheProgramsInterfaceFace)
+{
+    // Not a font without a family, which would be the first face the font system has, of any kind.
+    userFont(QString(), 11, false, false);
+    TestForm t(QStringLiteral("frmSearch"));
+    oFontDlg().SetToForm(&t.form);
+    const QString face = QFontInfo(QApplication::font()).family();
+    ASSERT_FALSE(face.isEmpty());
+    for (QWidget *w : {static_cast<QWidget *>(t.label), static_cast<QWidget *>(t.edit), static_cast<QWidget *>(&t.form)}) {
+        EXPECT_EQ(w->font().family(), face) << w->metaObject()->className();
+        EXPECT_EQ(QFontInfo(w->font()).family(), face) << w->metaObject()->className();
+    }
+    EXPECT_EQ(t.label->font().pointSize(), 11);
 }
 
 TEST(UserFont, OtherFormsInsideAreNotWalked)

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -22,6 +25,7 @@
 #include "tests/common/DocumentArea.h"
 #include "platform/HtmlView.h"
 #include "tests/common/QStringPrint.h"
+#include "tests/common/WhenShown.h"
 #include "viewer/SaveAsFile.h"
 #include "core/SettingKeys.h"
 #include "core/clsOptions.h"
@@ -182,13 +186,13 @@ TEST_F(SaveAsTest, EveryFormatReadsBackAsTheDocument)
 {
     const QString expected = words(plainText());
     ASSERT_TRUE(expected.contains(QStringLiteral("Закон за облагането на микропредприятията")));
-    // The first save starts in "Varnikor" under the documents folder, made for it, with a
-    // Latin name from the abbreviation, the issue and the date.
+    // The first save starts in "Varnikor" under the documents folder with a Latin name from
+    // the abbreviation, the issue and the date; saved elsewhere, that folder is not made.
     choices = {out + QStringLiteral("zomp.doc")};
     doc->showSaveAs();
     ASSERT_EQ(offered.size(), 1);
     const QString varnikor = QDir(homePath()).filePath(QStringLiteral("Documents/Varnikor/"));
-    EXPECT_TRUE(QFileInfo(varnikor).isDir());
+    EXPECT_FALSE(QFileInfo::exists(varnikor));
     EXPECT_EQ(offered.first(), varnikor + SaveAsFile::ProposedName(doc->SaveAsTitle()));
     EXPECT_EQ(doc->SaveAsTitle(), doc->Abr + QStringLiteral(" - DV ") + QString::number(doc->dv) + QStringLiteral(" ot ")
                                       + doc->sDate);
@@ -243,6 +247,61 @@ TEST_F(SaveAsTest, TheFirstSaveRemembersTheFolderOfferedFirst)
     EXPECT_TRUE(offered.first().startsWith(varnikor));
     EXPECT_TRUE(QFileInfo::exists(varnikor + QStringLiteral("a.txt")));
     EXPECT_EQ(saveAsDir(), varnikor);
+}
+
+TEST_F(SaveAsTest, TheOfferedFolderIsMadeOnlyByASaveInIt)
+{
+    const QString varnikor = QDir(homePath()).filePath(QStringLiteral("Documents/Varnikor/"));
+    // Cancelled: offered, not made (the program folder of the test is apart from the home).
+    doc->showSaveAs();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.first().startsWith(varnikor));
+    EXPECT_FALSE(QFileInfo::exists(varnikor));
+    // A write that fails leaves no folder behind either.
+    choices = {varnikor + QStringLiteral("a.doc")};
+    answers = {modMsgBox::vbOK};
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = before;
+    full.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    doc->showSaveAs();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(asked.size(), 1) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(varnikor));
+}
+
+TEST(SaveAsDialog, StartsAboveAFolderNotMadeYet)
+{
+    QTemporaryDir home;
+    const QString documents = home.path() + QStringLiteral("/Documents/");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const struct {
+        QString folder, existing, missing;
+    } cases[] = {
+        {documents, documents, QString()},
+        {documents + QStringLiteral("Varnikor/"), documents, QStringLiteral("Varnikor/")},
+        {documents + QStringLiteral("a/b"), documents, QStringLiteral("a/b/")},
+    };
+    for (const auto &c : cases) {
+        const SaveAsFile::DialogStart start = SaveAsFile::StartOf(c.folder);
+        EXPECT_EQ(start.existing, c.existing) << c.folder.toStdString();
+        EXPECT_EQ(start.missing, c.missing) << c.folder.toStdString();
+    }
+    // The dialog itself: in the documents folder, the name inside the folder to be made.
+    QString shownIn, selected;
+    whenModalShown<QFileDialog>([&](QFileDialog *d) {
+        shownIn = d->directory().absolutePath();
+        selected = d->selectedFiles().value(0);
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+    });
+    const QString path = frmSaveAs::AskWithDialog(nullptr, documents + QStringLiteral("Varnikor/"), QStringLiteral("zomp.doc"));
+    EXPECT_EQ(shownIn + QLatin1Char('/'), documents);
+    EXPECT_EQ(selected, documents + QStringLiteral("Varnikor/zomp.doc"));
+    EXPECT_EQ(path, documents + QStringLiteral("Varnikor/zomp.doc"));
+    EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("Varnikor")));
 }
 
 TEST_F(SaveAsTest, AnExistingFileIsReplacedOnlyAfterYes)

@@ -128,8 +128,10 @@ TEST_F(WindowLayoutTest, SplitterStopsOutsideItsRange)
     ASSERT_NE(w, nullptr);
     w->resize(900, 600);
     const int start = w->Frame1->x();
-    dragBar(w->Frame1, 0, -110);
-    EXPECT_EQ(w->Frame1->x(), start - 110);
+    // One drag from inside the range to a little below it.
+    const int dx = frmDocument::kSplitterMin - 4 - start;
+    dragBar(w->Frame1, 0, dx);
+    EXPECT_EQ(w->Frame1->x(), start + dx);
     EXPECT_EQ(w->TreeView1->width(), w->Frame1->x());
     EXPECT_EQ(w->WebBrowser1->x(), w->Frame1->x() + w->Frame1->width());
     // Below the lower limit: further left does nothing, back to the right works.

@@ -39,6 +39,7 @@
 #include "navigation/CategoryTree.h"
 #include "navigation/DocumentListWindow.h"
 #include "tests/common/FlushDeletes.h"
+#include "tests/common/LayoutFaults.h"
 #include "platform/HtmlView.h"
 #include "tests/updates/PackageProducer.h"
 #include "shell/ProgramWiring.h"
@@ -49,6 +50,7 @@
 #include "core/cDB.h"
 #include "search/frmAbrev.h"
 #include "dates/frmCalendar.h"
+#include "dates/frmDateChooser.h"
 #include "references/frmChenDetails.h"
 #include "search/frmDVView.h"
 #include "search/frmDictionary.h"
@@ -146,6 +148,18 @@ bool anyContains(const QStringList &l, const QString &part)
             return true;
     return false;
 }
+
+// The first letters of the weekday names a calendar shows in its header.
+QStringList weekdayNames(const stCalendar *c)
+{
+    QStringList out;
+    for (int i = 0; i < 7; ++i)
+        out.append(c->cellText(i).trimmed());
+    return out;
+}
+
+const QStringList kWeekdays = {QStringLiteral("П"), QStringLiteral("В"), QStringLiteral("С"), QStringLiteral("Ч"),
+                               QStringLiteral("П"), QStringLiteral("С"), QStringLiteral("Н")};
 
 const QString kActTitle = QStringLiteral("Закон за облагането на микропредприятията");
 const QString kRulesTitle = QStringLiteral("Правилник за прилагане на Закона за облагането на микропредприятията");
@@ -271,6 +285,14 @@ public:
         seen.append(h.messages);
         h.messages.clear();
         return out;
+    }
+
+    // The window shows every text whole, its controls apart and inside it.
+    void expectLaidOut(const QWidget *w, const char *what, const layout_faults::Allowed &allowed = {})
+    {
+        ASSERT_NE(w, nullptr) << what;
+        const QStringList faults = layoutFaults(w, allowed);
+        EXPECT_TRUE(faults.isEmpty()) << what << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
     void expectQuiet(const char *what)
@@ -676,6 +698,13 @@ public:
         s->hide();
         menu(Menu::Document, 0);
         EXPECT_TRUE(s->isVisible());
+        // The date chooser names the weekdays in Bulgarian, as the other calendars do.
+        s->cmdFrom_Click();
+        settle();
+        auto *chooser = only<frmDateChooser>("frmDateChooser");
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(weekdayNames(chooser->stCalendar1), kWeekdays);
+        chooser->hide();
         // An empty search: its message, and no list.
         const int lists = int(FormRegistry::byClass(QStringLiteral("frmResult")).size());
         s->activateWindow();
@@ -972,6 +1001,31 @@ public:
         EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::FontItalic)), QStringLiteral("0"));
         ASSERT_TRUE(act);
         EXPECT_EQ(act->font().family(), chosen);
+        // At the largest size (14 is taken as 12) every open window shows its texts whole at
+        // once, the main window with its menus and status bar too.
+        EXPECT_EQ(o.DBProperty(QString::fromLatin1(SettingKey::FontSize)), QStringLiteral("12"));
+        EXPECT_EQ(m->mnuFile->font().pointSize(), 12);
+        expectLaidOut(m, "main window");
+        for (VForm *f : FormRegistry::snapshot())
+            if (f->isVisible()) {
+                layout_faults::Allowed allowed;
+                if (auto *d = qobject_cast<frmDocument *>(f))
+                    allowed.overlaps = {{d->Frame2, d->WebBrowser1}};
+                expectLaidOut(f, qPrintable(f->className()), allowed);
+            }
+        shot(QStringLiteral("document-at-12"));
+        frmSearch::ShowSearch();
+        settle();
+        expectLaidOut(frmSearch::instance(), "search");
+        shot(QStringLiteral("search-at-12"));
+        frmSearch::instance()->hide();
+        menu(Menu::Extras, 2);
+        auto *gazette = only<frmDVView>("frmDVView");
+        expectLaidOut(gazette, "State Gazette");
+        shot(QStringLiteral("state-gazette-at-12"));
+        if (gazette)
+            gazette->unload();
+        settle();
         // Automatic updates: on and off again.
         QAction *automatic = m->menuItem(Menu::Preferences, 0);
         menu(Menu::Preferences, 0);
@@ -1110,8 +1164,10 @@ public:
             if (auto *d = qobject_cast<frmDocument *>(f); d && d->subWindow())
                 docs.append(d);
         ASSERT_GE(docs.size(), 2);
-        const QRect area(QPoint(0, 0), m->mdiArea->viewport()->size());
         menu(Menu::Windows, 0);
+        // The area the arrangement shares: windows taller than it (opened before the status
+        // bar grew with the font) no longer give it scroll bars.
+        const QRect area(QPoint(0, 0), m->mdiArea->viewport()->size());
         QList<QPoint> corners;
         for (frmDocument *d : docs)
             corners.append(d->subWindow()->geometry().topLeft());
@@ -1134,6 +1190,31 @@ public:
             }
         }
         EXPECT_EQ(frmMain::instance()->subWindow()->geometry(), area);
+        // Six result lists tiled vertically: each shows its buttons whole and apart.
+        {
+            frmSearch *s = frmSearch::instance();
+            ASSERT_NE(s, nullptr);
+            s->txtSearch->setText(QStringLiteral("облагане"));
+            QList<QPointer<frmResult>> lists;
+            for (int i = 0; i < 6; ++i) {
+                s->Command1_Click();
+                ASSERT_TRUE(QTest::qWaitFor([s] { return !s->isSearching(); }, 20000));
+                settle();
+                lists.append(s->lastResult());
+            }
+            s->hide();
+            menu(Menu::Windows, 2);
+            shot(QStringLiteral("six-result-lists"));
+            for (const QPointer<frmResult> &r : lists) {
+                ASSERT_TRUE(r && r->subWindow());
+                EXPECT_TRUE(r->subWindow()->rect().contains(r->geometry()));
+                expectLaidOut(r, "result list");
+            }
+            for (const QPointer<frmResult> &r : lists)
+                if (r)
+                    r->unload();
+            settle();
+        }
         // The list of windows brings one forward.
         emit m->mnuWindows->aboutToShow();
         QAction *entry = nullptr;
