@@ -176,7 +176,8 @@ bool ChildWindows::takeOffChildren()
             continue;
         if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
             continue;
-        if (!w->unload())
+        // A window busy with work it is stopping goes by itself once that has unwound.
+        if (!w->unload() && !gone(w) && !w->goesWhenWorkEnds())
             return false;
     }
     return true;
