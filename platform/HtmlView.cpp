@@ -1440,7 +1440,7 @@ QString HtmlView::rtf(bool wholePage) const
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     QTextCursor(&part).insertFragment(c.selection());
-    return RtfWriter::write(&part);
+    return RtfWriter::write(&part, document());
 }
 
 QString HtmlView::clipboardRtf()
