@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/MainWindow.h"
+#include "platform/DeactivationWatch.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
@@ -127,7 +127,7 @@ void DocumentListWindow::changeEvent(QEvent *event)
     if (!active || active == this || isAncestorOf(active))
         return;
     QPointer<DocumentListWindow> self(this);
-    QTimer::singleShot(0, this, [self] {
+    DeactivationWatch::whenSettled(this, [self] {
         if (self && !self->isActiveWindow() && QApplication::activeWindow() && !QApplication::activeModalWidget())
             self->unload();
     });

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "navigation/FolderListing.h"
+#include "platform/DeactivationWatch.h"
 #include "platform/MainWindow.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
@@ -792,7 +793,7 @@ void frmLichnaPapka::changeEvent(QEvent *event)
     if (!active || active == this || isAncestorOf(active))
         return;
     QPointer<frmLichnaPapka> self(this);
-    QTimer::singleShot(0, this, [self] {
+    DeactivationWatch::whenSettled(this, [self] {
         if (self && !self->bDialog && !self->isActiveWindow() && QApplication::activeWindow())
             self->unload();
     });

@@ -18,10 +18,20 @@ bool isMinimizedForm(const VForm *w)
     return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
 }
 
+// A window owned by the main window has no icon of its own on this desktop: the window
+// manager would take the main window (and the whole program) to an icon with it. It is
+// put away instead, as the main window's own minimising puts it away.
+bool ownedByMainWindow(const VForm *w)
+{
+    return !w->subWindow() && w->isWindow() && w->parentWidget();
+}
+
 void minimizeForm(VForm *w)
 {
     if (w->subWindow())
         w->subWindow()->showMinimized();
+    else if (ownedByMainWindow(w))
+        w->hide();
     else
         w->showMinimized();
 }
@@ -34,6 +44,16 @@ bool gone(const VForm *w)
 bool hasNoChildren(const VForm *oForm)
 {
     return !oForm || oForm->Tag.trimmed().isEmpty();
+}
+
+// Guarded pointers: minimising or restoring a window lets events run, which may close others.
+QList<QPointer<VForm>> guarded(const QList<VForm *> &forms)
+{
+    QList<QPointer<VForm>> out;
+    out.reserve(forms.size());
+    for (VForm *w : forms)
+        out.append(w);
+    return out;
 }
 
 } // namespace
@@ -69,10 +89,7 @@ void ChildWindows::killChildrenOf(VForm *oForm)
 {
     // A window that closes may close others (its own secondary windows): each is looked at
     // again just before it goes.
-    QList<QPointer<VForm>> children;
-    for (VForm *w : childrenOf(oForm))
-        children.append(w);
-    for (const QPointer<VForm> &w : children)
+    for (const QPointer<VForm> &w : guarded(childrenOf(oForm)))
         if (!gone(w))
             w->unload();
 }
@@ -88,8 +105,8 @@ void ChildWindows::restoreChildrenOf(VForm *oForm)
         return;
     const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
     if (!maximized) {
-        for (VForm *w : FormRegistry::snapshot())
-            if (owner && belongsTo(w, owner)) {
+        for (const QPointer<VForm> &w : guarded(FormRegistry::snapshot()))
+            if (owner && !gone(w) && belongsTo(w, owner)) {
                 if (w->subWindow())
                     w->subWindow()->showNormal();
                 else
@@ -103,8 +120,9 @@ void ChildWindows::hideChildrenOf(VForm *oForm)
 {
     if (hasNoChildren(oForm))
         return;
-    for (VForm *w : childrenOf(oForm))
-        minimizeForm(w);
+    for (const QPointer<VForm> &w : guarded(childrenOf(oForm)))
+        if (!gone(w))
+            minimizeForm(w);
     QCoreApplication::processEvents();
 }
 
@@ -114,12 +132,13 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
         return;
     const QList<VForm *> search = FormRegistry::byClass(kSearchClass);
     if (!search.isEmpty()) {
-        search.first()->showMinimized();
+        if (!ownedByMainWindow(search.first()))
+            search.first()->showMinimized();
         search.first()->hide();
     }
-    VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
-    for (VForm *w : FormRegistry::snapshot()) {
-        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
+    QPointer<VForm> info = m_infoWindow ? m_infoWindow() : nullptr;
+    for (const QPointer<VForm> &w : guarded(FormRegistry::snapshot())) {
+        if (gone(w) || w == info || w->className() == kInfoClass || w->className() == kSearchClass)
             continue;
         if (!w->isVisible() && !w->subWindow())
             continue;
@@ -150,16 +169,15 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
 bool ChildWindows::takeOffChildren()
 {
     VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
-    QList<QPointer<VForm>> forms;
-    for (VForm *w : FormRegistry::snapshot())
-        forms.append(w);
+    const QList<QPointer<VForm>> forms = guarded(FormRegistry::snapshot());
     for (qsizetype i = forms.size() - 1; i >= 0; --i) {
         VForm *w = forms[i];
         if (gone(w))
             continue;
         if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
             continue;
-        if (!w->unload())
+        // A window busy with work it is stopping goes by itself once that has unwound.
+        if (!w->unload() && !gone(w) && !w->goesWhenWorkEnds())
             return false;
     }
     return true;

@@ -40,7 +40,8 @@ public:
     // info window at the back, where it stays from then on (false: nothing happens).
     void setMainToBottom(bool bSetToBottom);
     // Closes every window but the info window and the search window, newest first; false
-    // when one refused to close (the ones after it stay open).
+    // when one refused to close (the ones after it stay open). A window that goes once its
+    // work has unwound is passed over.
     bool takeOffChildren();
     // The info window fills the area (not while it is minimised or maximised).
     void sizeInfoWindow();

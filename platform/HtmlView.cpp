@@ -1082,7 +1082,7 @@ QString HtmlView::rtf(bool wholePage)
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     QTextCursor(&part).insertFragment(c.selection());
-    return RtfWriter::write(&part);
+    return RtfWriter::write(&part, document());
 }
 
 QString HtmlView::clipboardRtf()

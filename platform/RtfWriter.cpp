@@ -3,14 +3,20 @@
 #include "core/Cp1251.h"
 #include "platform/Twips.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +25,7 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument *doc) : m_doc(doc)
+    Writer(const QTextDocument *doc, const QTextDocument *resources) : m_doc(doc), m_res(resources ? resources : doc)
     {
         m_fonts.append(doc->defaultFont().family().isEmpty() ? QStringLiteral("Times New Roman")
                                                              : doc->defaultFont().family());
@@ -202,6 +208,13 @@ private:
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
+            if (frag.charFormat().isImageFormat()) {
+                // One picture for each of its characters: the same picture side by side.
+                const QTextImageFormat image = frag.charFormat().toImageFormat();
+                for (int i = 0; i < frag.length(); ++i)
+                    writePicture(image);
+                continue;
+            }
             m_body += QLatin1Char('{');
             writeCharFormat(frag.charFormat(), heading);
             appendText(m_body, frag.text());
@@ -290,7 +303,105 @@ private:
         }
     }
 
+    struct Picture {
+        bool ok = false;
+        bool jpeg = false;
+        QSize size;   // its own, in pixels
+        QString hex;  // its bytes
+    };
+
+    // The bytes of a picture as the page loads it (its own file), read by the browser that
+    // holds the page, with the browser's rules on what it may read.
+    QByteArray fileBytes(const QString &name) const
+    {
+        QVariant r;
+        QObject *owner = m_res->parent();
+        if (owner && owner->metaObject()->indexOfMethod("loadResource(int,QUrl)") >= 0)
+            QMetaObject::invokeMethod(owner, "loadResource", Qt::DirectConnection, Q_RETURN_ARG(QVariant, r),
+                                      Q_ARG(int, int(QTextDocument::ImageResource)), Q_ARG(QUrl, QUrl(name)));
+        return r.userType() == QMetaType::QByteArray ? r.toByteArray() : QByteArray();
+    }
+
+    Picture loadPicture(const QString &name) const
+    {
+        Picture p;
+        QByteArray bytes = fileBytes(name);
+        QImage image;
+        if (bytes.isEmpty()) {
+            // What the page holds of it: a picture of its own, or one given as data.
+            const QVariant v = m_res->resource(QTextDocument::ImageResource, QUrl(name));
+            if (v.userType() == QMetaType::QByteArray)
+                bytes = v.toByteArray();
+            else if (v.userType() == QMetaType::QImage)
+                image = v.value<QImage>();
+            else if (v.userType() == QMetaType::QPixmap)
+                image = v.value<QPixmap>().toImage();
+        }
+        const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
+        p.jpeg = bytes.startsWith("\xff\xd8\xff");
+        if (png || p.jpeg) {
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            p.size = reader.size();
+        }
+        if (!p.size.isValid()) {
+            // Any other kind (GIF, BMP, ...) goes in as PNG.
+            if (image.isNull())
+                image = QImage::fromData(bytes);
+            if (image.isNull())
+                return p;
+            p.jpeg = false;
+            p.size = image.size();
+            bytes.clear();
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            if (!image.save(&out, "PNG"))
+                return p;
+        }
+        if (p.size.isEmpty())
+            return p;
+        const QByteArray hex = bytes.toHex();
+        p.hex.reserve(hex.size() + hex.size() / 128 + 1);
+        for (qsizetype i = 0; i < hex.size(); i += 128) {
+            p.hex += QLatin1Char('\n');
+            p.hex += QLatin1String(hex.constData() + i, std::min<qsizetype>(128, hex.size() - i));
+        }
+        p.ok = true;
+        return p;
+    }
+
+    // The picture at the size the page gives it (its own size for what the page leaves out,
+    // in proportion when only one side is given).
+    void writePicture(const QTextImageFormat &f)
+    {
+        auto it = m_pictures.find(f.name());
+        if (it == m_pictures.end())
+            it = m_pictures.insert(f.name(), loadPicture(f.name()));
+        const Picture &p = it.value();
+        if (!p.ok)
+            return;
+        const qreal w = f.width() > 0 ? f.width() : 0;
+        const qreal h = f.height() > 0 ? f.height() : 0;
+        QSizeF shown(p.size);
+        if (w > 0 && h > 0)
+            shown = QSizeF(w, h);
+        else if (w > 0)
+            shown = QSizeF(w, w * p.size.height() / p.size.width());
+        else if (h > 0)
+            shown = QSizeF(h * p.size.width() / p.size.height(), h);
+        m_body += QStringLiteral("{\\pict\\%1\\picw%2\\pich%3\\picwgoal%4\\pichgoal%5")
+                      .arg(p.jpeg ? QStringLiteral("jpegblip") : QStringLiteral("pngblip"))
+                      .arg(p.size.width())
+                      .arg(p.size.height())
+                      .arg(Twips::fromPixelsRounded(shown.width()))
+                      .arg(Twips::fromPixelsRounded(shown.height()));
+        m_body += p.hex;
+        m_body += QLatin1Char('}');
+    }
+
     const QTextDocument *m_doc;
+    const QTextDocument *m_res;   // where the pictures come from
+    QHash<QString, Picture> m_pictures;
     QString m_body;
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
@@ -302,11 +413,11 @@ private:
 
 namespace RtfWriter {
 
-QString write(const QTextDocument *document)
+QString write(const QTextDocument *document, const QTextDocument *resources)
 {
     if (!document)
         return QString();
-    return Writer(document).run();
+    return Writer(document, resources).run();
 }
 
 } // namespace RtfWriter

@@ -31,6 +31,9 @@ public:
     bool load();
     // Asks the window to close; false when it refused (for example a note not yet saved).
     bool unload();
+    // True while the window refuses to close only until its work has unwound (a search, an
+    // update), after which it goes by itself: closing the program waits for it then.
+    virtual bool goesWhenWorkEnds() const { return false; }
 
     // Shows the window where it lives: in the main window's MDI area, or floating over it.
     void showForm(bool modal = false);

@@ -84,6 +84,7 @@ public:
     void updateLimitColour(QCheckBox *box);
 
     bool isSearching() const { return m_searching; }
+    bool goesWhenWorkEnds() const override { return m_searching; }
     // Asks a running search to stop.
     void stopSearch() { m_stopRequested = true; }
     // The result list that the last successful search opened (null when none or closed).

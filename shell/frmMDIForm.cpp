@@ -51,6 +51,9 @@ QList<QPair<int, std::function<void(frmMDIForm *)>>> &loadHooks()
 }
 std::function<bool()> g_deadlineCheck;
 
+// How often a closing program looks again whether the windows stopping their work have gone.
+constexpr int kWaitForWorkMs = 20;
+
 const char *const kStartupText = "Проблем при стартирането на Варникрор 5";
 
 // Why a database file could not be opened or read, ending before its path: which is
@@ -633,6 +636,7 @@ bool frmMDIForm::Unload()
 {
     ProgramState &ps = ProgramState::instance();
     ps.bClosing = true;
+    m_waitingForWork = false;
     emit closingDown();
     processEvents();
     if (frmSearch *s = searchWindow()) {
@@ -648,6 +652,13 @@ bool frmMDIForm::Unload()
         return false;
     }
     processEvents();
+    // A window still stopping its work (a search, an update) goes once that has unwound;
+    // the main window and the info window wait for it.
+    for (VForm *w : FormRegistry::snapshot())
+        if (w->goesWhenWorkEnds()) {
+            m_waitingForWork = true;
+            return false;
+        }
     for (VForm *w : FormRegistry::snapshot()) {
         QPointer<VForm> p(w);
         if (p && !p->property("vformGone").toBool() && !p->unload()) {
@@ -676,8 +687,11 @@ void frmMDIForm::closeEvent(QCloseEvent *event)
     if (frmSearch *s = searchWindow())
         s->bGoClose = true;
     if (!Unload()) {
-        // A window refused to close (unsaved work): the program goes on.
         event->ignore();
+        // Work that is stopping: the way out is taken again, without a question, until it
+        // has gone. A window that refused (unsaved work): the program goes on.
+        if (m_waitingForWork)
+            QTimer::singleShot(kWaitForWorkMs, this, [this] { ExitProgram(); });
         return;
     }
     m_closed = true;

@@ -239,6 +239,7 @@ private:
     bool m_exitWithoutAsking = false;
     bool m_userClose = false;
     bool m_closed = false;
+    bool m_waitingForWork = false;   // the last Unload waits for windows stopping their work
     QString m_startupError;
     QMap<int, QAction *> m_items[7];
     QList<QAction *> m_windowList;

@@ -41,5 +41,7 @@ int main(int argc, char **argv)
     }
     const int rc = app.exec();
     modMain::Shutdown();
+    // Everything of ours is closed and written: the rest of the end takes a second at most.
+    modMain::EndWithin(1000, rc);
     return rc;
 }

@@ -4,6 +4,11 @@
 #include <QPointer>
 #include <QTextStream>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include "core/Clock.h"
 #include "core/DataFolder.h"
 #include "core/Decl.h"
@@ -144,6 +149,15 @@ void Shutdown()
     for (VForm *f : FormRegistry::snapshot())
         delete f;
     ModStaticOptions::Release();
+}
+
+void EndWithin(int ms, int exitCode)
+{
+    std::thread([ms, exitCode] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }).detach();
 }
 
 } // namespace modMain

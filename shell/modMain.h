@@ -21,6 +21,10 @@ StartResult Main(SingleInstance *instance);
 frmMDIForm *mainWindow();
 // Closes and deletes what Main made (end of the program, tests).
 void Shutdown();
+// The end of the process, after Shutdown: whatever Qt still waits for as it closes (a name
+// lookup of the update server goes on until the resolver gives up) keeps the process no
+// longer than ms milliseconds; it then ends with exitCode.
+void EndWithin(int ms, int exitCode);
 
 // Qt's own dialogs in Bulgarian.
 void installTranslations();

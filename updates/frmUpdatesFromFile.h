@@ -33,6 +33,8 @@ public:
     // hides itself after the work and the package file is deleted afterwards.
     // Unloads the dialog before it returns.
     int ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose);
+    // It unloads itself once its package is done with.
+    bool goesWhenWorkEnds() const override { return m_inShow; }
     // Applies one unpacked member file in a transaction of its own and deletes it.
     bool ApplyUpdateFile(const QString &strFile);
 

@@ -40,6 +40,8 @@ public:
     int rowIcon(int row) const;
     bool stopFlag() const { return m_stop; }
     bool isWorking() const { return m_working > 0; }
+    // Its opener unloads it once the dialog's loop has ended.
+    bool goesWhenWorkEnds() const override { return m_working > 0 || m_inPackage || m_modal; }
     // True once the list request has run (whatever its end).
     bool listRequested() const { return m_activated && m_working == 0; }
     // The folder downloads go to (created private when missing).

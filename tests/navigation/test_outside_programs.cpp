@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QThread>
 
 #include "core/Decl.h"
 #include "platform/HtmlView.h"
+#include "tests/common/UnrtfReading.h"
 #include "tests/navigation/NavigationFixture.h"
 #include "navigation/OutsidePrograms.h"
 #include "library/StoredFiles.h"
@@ -136,6 +138,39 @@ TEST_F(OutsideTest, SelectionIsExportedAlone)
     EXPECT_FALSE(expected.contains(QStringLiteral("\\u1056"))); // the rest of the title is not there
     // Named after the title: "№" and "." become spaces, Cyrillic becomes Latin.
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("reShenie  4127 ot 18 mart 2025 g"))) << path.toStdString();
+}
+
+TEST_F(OutsideTest, PicturesGoToTheWordProcessorAsTheyAre)
+{
+    // Document 107 shows a filled-in form (a PNG of the library's stored files) between two
+    // sentences: the whole document and a selection across the picture carry it, byte for byte.
+    installWordProcessor();
+    frmDocument *doc = openDocument(107, QStringLiteral("2"));
+    ASSERT_NE(doc, nullptr);
+    const QByteArray stored = read(StoredFiles::TempFolder() + QStringLiteral("/fobrazec.png"));
+    ASSERT_TRUE(stored.startsWith("\x89PNG"));
+
+    const auto pictureBetween = [&](const QString &path, const QString &before, const QString &after) {
+        const UnrtfReading back(path);
+        ASSERT_EQ(back.pictures.size(), 1) << back.html.toStdString();
+        EXPECT_EQ(read(back.pictures.first()), stored);
+        QString html = back.html;
+        html.replace(QStringLiteral("<img src=\"pict001.png\">"), QStringLiteral(" [pict001] "));
+        QTextDocument shown;
+        shown.setHtml(html);
+        const QString text = shown.toPlainText().simplified();
+        EXPECT_TRUE(text.contains(before + QStringLiteral(" [pict001] ") + after)) << text.toStdString();
+    };
+    pictureBetween(OutsidePrograms::openInWord(doc), QStringLiteral("Попълнената декларация изглежда така:"),
+                   QStringLiteral("Празен образец"));
+
+    QTextCursor c = doc->WebBrowser1->document()->find(QStringLiteral("изглежда така:"));
+    ASSERT_FALSE(c.isNull());
+    const QTextCursor end = doc->WebBrowser1->document()->find(QStringLiteral("Празен"), c);
+    ASSERT_FALSE(end.isNull());
+    c.setPosition(end.position(), QTextCursor::KeepAnchor);
+    doc->WebBrowser1->setTextCursor(c);
+    pictureBetween(OutsidePrograms::openInWord(doc), QStringLiteral("изглежда така:"), QStringLiteral("Празен"));
 }
 
 TEST_F(OutsideTest, MissingWordProcessorAndUnwritableFolder)

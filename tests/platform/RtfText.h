@@ -1,7 +1,8 @@
 #pragma once
 
 // A small RTF reader for the tests: the text of a document, with paragraph and cell ends as
-// spaces, \uN read with its fallback skipped, destinations (font and colour tables) left out.
+// spaces, \uN read with its fallback skipped, destinations (font and colour tables, pictures)
+// left out.
 
 #include <QString>
 #include <QVector>
@@ -61,7 +62,7 @@ inline QString plainText(const QString &rtf)
             if (k < rtf.size() && rtf.at(k) == QLatin1Char(' '))
                 ++k;
             i = k - 1;
-            if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl"))
+            if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl") || word == QLatin1String("pict"))
                 stack.last().skip = true;
             else if (stack.last().skip)
                 continue;

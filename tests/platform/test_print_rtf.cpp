@@ -7,10 +7,14 @@
 #include "tests/common/PdfText.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/platform/RtfText.h"
+#include "tests/common/UnrtfReading.h"
 #include "core/modReg.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -99,6 +103,81 @@ TEST(RtfWriterTest, SelectionOnlyCarriesTheSelectedText)
     EXPECT_EQ(rtftext::plainText(rtf).simplified(), QStringLiteral("Втори абзац"));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\b")));
     EXPECT_EQ(rtftext::plainText(view.rtf(true)).simplified(), QStringLiteral("Първи абзац Втори абзац Трети"));
+}
+
+// A small picture of some colours, as a file of the given kind.
+QByteArray picture(int w, int h, const char *kind)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::blue);
+    p.end();
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, kind);
+    return bytes;
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(RtfWriterTest, PicturesGoInAtTheSizeShownAndReadBack)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *attributes;
+        const char *expected;   // the picture's group up to its data
+        bool sameBytes;         // PNG and JPEG go in as they are; other kinds as PNG
+    } cases[] = {
+        {"a PNG at its own size", picture(20, 10, "PNG"), "",
+         "{\\pict\\pngblip\\picw20\\pich10\\picwgoal300\\pichgoal150", true},
+        {"a JPEG given its width only", picture(80, 60, "JPEG"), "width=40",
+         "{\\pict\\jpegblip\\picw80\\pich60\\picwgoal600\\pichgoal450", true},
+        {"a BMP given both sides", picture(9, 9, "BMP"), "width=18 height=27",
+         "{\\pict\\pngblip\\picw9\\pich9\\picwgoal270\\pichgoal405", false},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        QTextDocument doc;
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), c.bytes);
+        doc.setHtml(QStringLiteral("<p>Преди <img src=\"p\" %1> след</p>").arg(QLatin1String(c.attributes)));
+        const QString rtf = RtfWriter::write(&doc);
+        ASSERT_TRUE(rtf.contains(QLatin1String(c.expected))) << rtf.left(600).toStdString();
+        EXPECT_EQ(rtftext::plainText(rtf).simplified(), QStringLiteral("Преди след"));
+
+        const QString path = dir.filePath(QStringLiteral("p.rtf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rtf.toLatin1());
+        f.close();
+        const UnrtfReading back(path);
+        ASSERT_EQ(back.pictures.size(), 1) << back.html.toStdString();
+        QFile read(back.pictures.first());
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+        if (c.sameBytes)
+            EXPECT_EQ(bytes, c.bytes);
+        else
+            EXPECT_EQ(rgb(QImage::fromData(bytes)), rgb(QImage::fromData(c.bytes)));
+    }
+}
+
+TEST(RtfWriterTest, EachPictureShownGoesInAndOneThatCouldNotBeLoadedIsLeftOut)
+{
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), picture(4, 4, "PNG"));
+    doc.setHtml(QStringLiteral("<p>а <img src=\"p\"><img src=\"p\"> б <img src=\"липсва.png\"> в</p>"));
+    const QString rtf = RtfWriter::write(&doc);
+    EXPECT_EQ(rtf.count(QStringLiteral("{\\pict")), 2);
+    EXPECT_EQ(rtftext::plainText(rtf).simplified(), QStringLiteral("а б в"));
 }
 
 TEST(PagePainterTest, HeaderAndFooterCodes)

@@ -113,9 +113,32 @@ TEST(ChildWindows, MainToBottomMinimisesAllButTheInfoWindow)
     EXPECT_FALSE(doc->subWindow()->isMinimized());
     s.m->setMainToBottom(true);
     EXPECT_TRUE(doc->subWindow()->isMinimized());
-    EXPECT_TRUE(tool->isMinimized());
+    // A floating window belongs to the main window: on an icon of its own the desktop would
+    // take the main window along, so it is put away.
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_FALSE(tool->isMinimized());
     EXPECT_FALSE(search->isVisible());
+    EXPECT_FALSE(search->isMinimized());
     EXPECT_FALSE(info->subWindow()->isMinimized());
+}
+
+TEST(ChildWindows, MainToBottomGoesOnWhenAWindowTakesAnotherWithIt)
+{
+    // Sending a document to its icon lets events run, in which another window may go.
+    Started s;
+    QPointer<Win> info = open("frmMain", "");
+    s.m->frmMain = info.data();
+    QPointer<Win> doc = open("frmDocument", "V1");
+    QPointer<Win> gone = open("frmDocVersions", "V2");
+    QPointer<Win> last = open("frmDocument", "V3");
+    QObject::connect(doc->subWindow(), &QMdiSubWindow::windowStateChanged, [gone](Qt::WindowStates, Qt::WindowStates now) {
+        if ((now & Qt::WindowMinimized) && gone)
+            delete gone.data();
+    });
+    s.m->setMainToBottom(true);
+    EXPECT_TRUE(gone.isNull());
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->subWindow()->isMinimized());
 }
 
 TEST(ChildWindows, CloseBoxAsksAndExitDoesNot)

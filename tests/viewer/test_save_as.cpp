@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +27,8 @@
 #include "platform/HtmlView.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/WhenShown.h"
+#include "tests/common/UnrtfReading.h"
+#include "library/StoredFiles.h"
 #include "viewer/SaveAsFile.h"
 #include "core/SettingKeys.h"
 #include "core/clsOptions.h"
@@ -235,6 +238,41 @@ TEST_F(SaveAsTest, EveryFormatReadsBackAsTheDocument)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("пазя в буфера"));
     flushDeletes();
     EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmSaveAs")).isEmpty());
+}
+
+TEST_F(SaveAsTest, APictureOfThePageGoesIntoTheWordFileAtItsSizeAndPlace)
+{
+    // The current version of act 4 shows a scheme (a GIF of the library's stored files) in its
+    // article 10, at its own size.
+    doc = openDocumentWindow(1011, QStringLiteral("1"), QStringLiteral("top"));
+    ASSERT_NE(doc, nullptr);
+    const QString expected = words(plainText());
+    const QImage stored(StoredFiles::TempFolder() + QStringLiteral("/fshema.gif"));
+    ASSERT_FALSE(stored.isNull());
+    choices = {out + QStringLiteral("taksi.doc")};
+    doc->showSaveAs();
+    const QByteArray rtf = readAll(out + QStringLiteral("taksi.doc"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
+                                 .arg(stored.width())
+                                 .arg(stored.height())
+                                 .arg(stored.width() * 15)
+                                 .arg(stored.height() * 15)
+                                 .toLatin1()));
+
+    const UnrtfReading back(out + QStringLiteral("taksi.doc"));
+    ASSERT_EQ(back.pictures.size(), 1) << back.html.toStdString();
+    const QImage read(back.pictures.first());
+    EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
+    // In its place: after the sentence that announces it, before the next article; the text
+    // around it all there.
+    QString html = back.html;
+    html.replace(QStringLiteral("<img src=\"pict001.png\">"), QStringLiteral(" [pict001] "));
+    QTextDocument shown;
+    shown.setHtml(html);
+    const QString text = words(shown.toPlainText());
+    EXPECT_TRUE(text.contains(QStringLiteral("показан на схемата: [pict001] Чл. 11."))) << text.toStdString();
+    QString withoutPicture = text;
+    EXPECT_EQ(withoutPicture.remove(QStringLiteral(" [pict001]")), expected);
 }
 
 TEST_F(SaveAsTest, TheFirstSaveRemembersTheFolderOfferedFirst)
