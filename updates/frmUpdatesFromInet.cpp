@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,9 +14,12 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "core/DataFolder.h"
@@ -30,19 +34,70 @@
 
 namespace {
 
-// Word wrap in a tree view needs the column's width when it measures a row.
-class ColumnWrapDelegate : public QStyledItemDelegate {
+// A row of the list wraps its text within its column and is as high as that text. Its
+// height and its painting come from one routine (textPlace): the same font, width,
+// margins and flags, so that the text fits its row by construction on any machine.
+class WrappedRowDelegate : public QStyledItemDelegate {
 public:
-    explicit ColumnWrapDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit WrappedRowDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem o(option);
-        // The style wraps only within a valid rectangle: its height does not count.
-        o.rect = QRect(0, 0, m_view->columnWidth(index.column()), 1);
-        return QStyledItemDelegate::sizeHint(o, index);
+        initStyleOption(&o, index);
+        o.rect = QRect(0, 0, m_view->columnWidth(index.column()), kTall);
+        const int icon = o.features & QStyleOptionViewItem::HasDecoration ? o.decorationSize.height() : 0;
+        return QSize(o.rect.width(), std::max(icon, textPlace(o).height()) + 2 * verticalMargin(o));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QRect place = textPlace(o);
+        const QString text = o.text;
+        // The style draws the row's background, selection, focus and picture; the text is ours.
+        o.text.clear();
+        style(o)->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        if (text.isEmpty() || place.width() <= 0)
+            return;
+        const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (o.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(o.font);
+        painter->setPen(o.palette.color(group, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(place, textFlags(o), text);
+        painter->restore();
     }
 
 private:
+    static constexpr int kTall = 1 << 20;
+
+    static QStyle *style(const QStyleOptionViewItem &o) { return o.widget ? o.widget->style() : QApplication::style(); }
+    static int textFlags(const QStyleOptionViewItem &o)
+    {
+        return int(o.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    }
+    static int verticalMargin(const QStyleOptionViewItem &o)
+    {
+        return style(o)->pixelMetric(QStyle::PM_FocusFrameVMargin, &o, o.widget) + 1;
+    }
+    // Where the text of a cell at o.rect goes and how much room it takes: the style's text
+    // column less its margins across, as many lines down as the text needs in o's font on
+    // the widget, centred in a row that is higher than its text (the picture's height).
+    static QRect textPlace(const QStyleOptionViewItem &o)
+    {
+        const QFontMetrics metrics(o.font, o.widget);
+        const int hMargin = style(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
+        const QRect column = style(o)->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).adjusted(hMargin, 0, -hMargin, 0);
+        int height = metrics.height();
+        if (!o.text.isEmpty() && column.width() > 0)
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, column.width(), kTall), textFlags(o), o.text).height());
+        const int free = o.rect.height() - 2 * verticalMargin(o) - height;
+        return QRect(column.left(), o.rect.top() + verticalMargin(o) + std::max(0, free / 2), column.width(), height);
+    }
+
     QTreeView *m_view;
 };
 
@@ -125,7 +180,7 @@ void frmUpdatesFromInet::buildControls()
     lvUpdates->setRootIsDecorated(false);
     lvUpdates->setUniformRowHeights(false);
     lvUpdates->setWordWrap(true);
-    lvUpdates->setItemDelegate(new ColumnWrapDelegate(lvUpdates));
+    lvUpdates->setItemDelegate(new WrappedRowDelegate(lvUpdates));
     lvUpdates->setHeaderLabels({QStringLiteral("Актуализация от"), QStringLiteral("Големина"), QStringLiteral("id")});
     lvUpdates->header()->setStretchLastSection(false);
     lvUpdates->header()->resizeSection(0, Twips::toPixels(5000));

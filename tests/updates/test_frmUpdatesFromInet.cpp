@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include "tests/updates/PackageProducer.h"
 #include "core/SettingKeys.h"
 #include "tests/updates/StaticServer.h"
+#include "tests/common/PaintedText.h"
 #include "tests/common/TestHome.h"
 #include "updates/UpdateApplier.h"
 #include "updates/UpdateList.h"
@@ -176,16 +178,45 @@ protected:
         QCoreApplication::processEvents();
     }
     QString rowText(int i) const { return dlg->lvUpdates->topLevelItem(i)->text(0); }
-    // The row's whole text shows: in lines as wide as its column, and in its tooltip.
+    // The row's whole text shows: every piece of it as the list paints it lies inside the
+    // row and its column, and its tooltip holds it too.
     void expectReadable(int i) const
     {
         QTreeWidget *list = dlg->lvUpdates;
         QTreeWidgetItem *row = list->topLevelItem(i);
+        list->scrollToItem(row);
         QCoreApplication::processEvents();
         EXPECT_EQ(row->toolTip(0), row->text(0));
-        const int textWidth = list->columnWidth(0) - list->iconSize().width() - 12;
-        const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, row->text(0));
-        EXPECT_GE(list->visualItemRect(row).height(), needed.height()) << row->text(0).toStdString();
+        QWidget *viewport = list->viewport();
+        PaintedText painted(viewport->width(), viewport->height(), viewport->logicalDpiX(), viewport->logicalDpiY());
+        viewport->render(&painted);
+        // The run of painted pieces that spells the row's text (line breaks fall at blanks).
+        auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString wanted = bare(row->text(0));
+        const QList<PaintedText::Piece> &pieces = painted.pieces();
+        QRectF covered;
+        for (qsizetype from = 0; from < pieces.size() && covered.isNull(); ++from) {
+            QString spelled;
+            QRectF rect;
+            for (qsizetype k = from; k < pieces.size() && wanted.startsWith(spelled + bare(pieces[k].text)); ++k) {
+                spelled += bare(pieces[k].text);
+                rect = rect.isNull() ? pieces[k].rect : rect.united(pieces[k].rect);
+                if (spelled == wanted) {
+                    covered = rect;
+                    break;
+                }
+            }
+        }
+        QStringList seen;
+        for (const PaintedText::Piece &p : pieces)
+            seen << p.text;
+        ASSERT_FALSE(covered.isNull()) << "not painted whole: " << row->text(0).toStdString() << "\npainted: "
+                                       << seen.join(QLatin1Char('|')).toStdString();
+        const QRect rowRect = list->visualItemRect(row);
+        const int left = list->header()->sectionViewportPosition(0);
+        const QRectF cell(left, rowRect.top(), list->columnWidth(0), rowRect.height());
+        EXPECT_TRUE(cell.contains(covered)) << row->text(0).toStdString() << ": painted " << covered.top() << ".."
+                                            << covered.bottom() << ", row " << cell.top() << ".." << cell.bottom();
     }
     QString count(const char *sql) const { return db->GetSingleValue(QString::fromLatin1(sql), QString(), false).toString(); }
     static QString texts(const char *key) { return Texts::Get(QString::fromLatin1(key)); }
@@ -318,6 +349,15 @@ TEST_F(InetDialogTest, MissingPackageFailsItsRowAndTheNextIsFetched)
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
     expectReadable(0);
+    // In a smaller or larger font the row wraps otherwise, and still holds its text.
+    for (int points : {7, 15}) {
+        QFont font = dlg->lvUpdates->font();
+        font.setPointSize(points);
+        dlg->lvUpdates->setFont(font);
+        dlg->lvUpdates->doItemsLayout();
+        SCOPED_TRACE(points);
+        expectReadable(0);
+    }
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconApplied);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_DONE));
     EXPECT_FALSE(utis().contains(QLatin1String("107")));
