@@ -1,11 +1,13 @@
 // The main of every test program: a QApplication on the offscreen platform, then the tests.
 #include <QApplication>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 
 #include <gtest/gtest.h>
 
 #include "core/EngineLibrary.h"
 #include "core/clsOptions.h"
+#include "tests/common/OutsideHostGuard.h"
 
 int main(int argc, char **argv)
 {
@@ -18,6 +20,7 @@ int main(int argc, char **argv)
     if (QFileInfo::exists(engine))
         EngineLibrary::Reset(engine);
     QApplication app(argc, argv);
+    QNetworkProxyFactory::setApplicationProxyFactory(new OutsideHostGuard);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // As the program does before it ends: the options object closes its databases while
