@@ -253,6 +253,20 @@ void frmUpdatesFromInet::SetStatus(const QString &t)
     cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
 }
 
+QString frmUpdatesFromInet::requestFailure(const char *otherwise) const
+{
+    if (m_client->certificateRefused())
+        return text(SettingKey::TXT_UPDATE_INET_BADCERT);
+    switch (m_client->redirectEnd()) {
+    case UpdateServerClient::RedirectRefused:
+        return text(SettingKey::TXT_UPDATE_INET_BADREDIRECT);
+    case UpdateServerClient::RedirectLoop:
+        return text(SettingKey::TXT_UPDATE_INET_REDIRECTLOOP);
+    default:
+        return text(otherwise);
+    }
+}
+
 void frmUpdatesFromInet::SetProgress(int bar, int n)
 {
     if (pbUpdates[bar]->maximum() < n)
@@ -329,8 +343,7 @@ void frmUpdatesFromInet::Activate()
         SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
         m_stop = true;
     } else if (r != R::Ok) {
-        SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
-                                                      : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+        SetStatus(requestFailure(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
         m_stop = true;
     } else if (!m_client->isSuccess()) {
         // An error page is no list, and no empty list either.
@@ -455,8 +468,7 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         } else if (r == R::Stopped) {
             ok = false;
         } else {
-            SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
-                                                          : SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            SetStatus(requestFailure(SettingKey::TXT_UPDATE_INET_NORESPONSE));
             ok = false;
         }
     }

@@ -66,6 +66,8 @@ private:
     void buildControls();
     void SetTexts(int issue);
     void SetStatus(const QString &text);
+    // Why the last request failed: a refused certificate or redirect, else the text of otherwise.
+    QString requestFailure(const char *otherwise) const;
     void SetProgress(int bar, int n);
     void onState(int state);
     void Activate();

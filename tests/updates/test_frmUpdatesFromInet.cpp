@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -27,6 +29,7 @@
 #include "core/SettingKeys.h"
 #include "tests/updates/StaticServer.h"
 #include "tests/common/PaintedText.h"
+#include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
 #include "updates/UpdateApplier.h"
 #include "updates/UpdateList.h"
@@ -56,6 +59,7 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000)
 class ScriptedServer : public QObject {
 public:
     struct Reply {
+        QByteArray status = "200 OK";
         QByteArray type = "application/octet-stream";
         QByteArray body;
         QByteArray extraHeaders;
@@ -96,7 +100,7 @@ private:
                 QTimer::singleShot(r.delayMs, this, [guard, r] {
                     if (!guard)
                         return;
-                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.type + "\r\nContent-Length: "
+                    QByteArray head = "HTTP/1.1 " + r.status + "\r\nContent-Type: " + r.type + "\r\nContent-Length: "
                                       + QByteArray::number(r.announced >= 0 ? r.announced : r.body.size()) + "\r\n"
                                       + r.extraHeaders + "Connection: close\r\n\r\n";
                     guard->write(head);
@@ -421,49 +425,157 @@ TEST_F(InetDialogTest, ValuesArePercentEncodedInTheAddress)
     EXPECT_FALSE(UpdateServerClient::ListAddress(QStringLiteral("file:///etc/passwd?[LUID]"), QStringLiteral("1")).isValid());
 }
 
+ScriptedServer::Reply redirect(const QByteArray &status, const QByteArray &location)
+{
+    ScriptedServer::Reply r;
+    r.status = status;
+    r.type = "text/html";
+    r.body = "<p>moved</p>";
+    r.extraHeaders = "Location: " + location + "\r\n";
+    return r;
+}
+
+// Redirects on the server are followed for the list and for a package, relative or absolute.
+TEST_F(InetDialogTest, RedirectsThatThePolicyAllowsAreFollowed)
+{
+    ScriptedServer server;
+    point(server.base());
+    const QByteArray a = package(last, QStringLiteral("107"), 400, 900001);
+    server.routes["/list-" + last.toLatin1() + ".txt"] = redirect("302 Found", "/now/list.txt");
+    server.routes["/now/list.txt"] = textReply(line(QStringLiteral("107"), 400, a.size()).toLatin1());
+    server.routes["/107.vud"] = redirect("301 Moved Permanently", server.base().toLatin1() + "/packages/107.vud");
+    server.routes["/packages/107.vud"].body = a;
+    open();
+    ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("Готово."));
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconApplied);
+    EXPECT_TRUE(utis().endsWith(QLatin1String(",107")));
+    EXPECT_EQ(server.requests, (QStringList{QStringLiteral("/list-") + last + QStringLiteral(".txt"), QStringLiteral("/now/list.txt"),
+                                            QStringLiteral("/107.vud"), QStringLiteral("/packages/107.vud")}));
+    expectClean();
+}
+
+// A redirect to another scheme, or one redirect after another without end, is refused and said.
+TEST_F(InetDialogTest, RedirectsThatThePolicyRefusesAreSaid)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"ftp://127.0.0.1:1/list.txt", SettingKey::TXT_UPDATE_INET_BADREDIRECT},
+        {"file:///etc/passwd", SettingKey::TXT_UPDATE_INET_BADREDIRECT},
+        {"/loop", SettingKey::TXT_UPDATE_INET_REDIRECTLOOP},
+    };
+    for (const auto &[location, said] : cases) {
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = redirect("302 Found", location);
+        server.routes["/loop"] = redirect("307 Temporary Redirect", "/loop");
+        open();
+        SCOPED_TRACE(location.toStdString());
+        EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+        EXPECT_EQ(dlg->lblStatus->text(), texts(said));
+        EXPECT_TRUE(dlg->stopFlag());
+        delete dlg.data();
+    }
+}
+
+// python3's http.server over https on 127.0.0.1 with a certificate of its own, serving a
+// folder; a path "/to/<address>" answers 302 to that address.
+class HttpsServer {
+public:
+    HttpsServer(const QString &folder, const QString &workDir)
+    {
+        key = workDir + QStringLiteral("/key.pem");
+        cert = workDir + QStringLiteral("/cert.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                                  QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return;
+        m_proc.start(QStringLiteral("python3"),
+                     {QStringLiteral("-u"), QStringLiteral("-c"),
+                      QStringLiteral("import http.server, ssl, sys, functools, urllib.parse\n"
+                                     "class H(http.server.SimpleHTTPRequestHandler):\n"
+                                     "    def do_GET(self):\n"
+                                     "        if self.path.startswith('/to/'):\n"
+                                     "            self.send_response(302)\n"
+                                     "            self.send_header('Location', urllib.parse.unquote(self.path[4:]))\n"
+                                     "            self.send_header('Content-Length', '0')\n"
+                                     "            self.end_headers()\n"
+                                     "        else:\n"
+                                     "            super().do_GET()\n"
+                                     "h = functools.partial(H, directory=sys.argv[1])\n"
+                                     "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
+                                     "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                                     "c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+                                     "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+                                     "print('port', s.server_address[1], flush=True)\n"
+                                     "s.serve_forever()\n"),
+                      folder, cert, key});
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains('\n') && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
+            m_proc.waitForReadyRead(200);
+            out += m_proc.readAllStandardOutput();
+        }
+        port = out.trimmed().split(' ').value(1).toInt();
+    }
+    ~HttpsServer()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:") + QString::number(port); }
+    // What the server logged so far (its requests among it).
+    QByteArray log() { return m_log += m_proc.readAllStandardError(); }
+
+    int port = 0;
+    QString key, cert;
+
+private:
+    QProcess m_proc;
+    QByteArray m_log;
+};
+
 // An https server whose certificate no authority signed: the list is never asked for.
 TEST_F(InetDialogTest, UntrustedCertificateIsRefused)
 {
-    const QString key = home.path(QStringLiteral("key.pem"));
-    const QString cert = home.path(QStringLiteral("cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                                              QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
-                                              QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                                              QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     put(QStringLiteral("list-") + last + QStringLiteral(".txt"), "NO");
-    QProcess server;
-    server.start(QStringLiteral("python3"),
-                 {QStringLiteral("-u"), QStringLiteral("-c"),
-                  QStringLiteral("import http.server, ssl, sys, functools\n"
-                                 "h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
-                                 "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
-                                 "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
-                                 "c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
-                                 "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
-                                 "print('port', s.server_address[1], flush=True)\n"
-                                 "s.serve_forever()\n"),
-                  site(), cert, key});
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains('\n') && t.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(200);
-        out += server.readAllStandardOutput();
-    }
-    const int port = out.trimmed().split(' ').value(1).toInt();
-    ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
-    point(QStringLiteral("https://127.0.0.1:") + QString::number(port));
+    HttpsServer server(site(), home.root());
+    ASSERT_GT(server.port, 0);
+    point(server.base());
     open();
     EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADCERT));
     EXPECT_TRUE(dlg->stopFlag());
-    server.kill();
-    server.waitForFinished(5000);
-    EXPECT_FALSE(server.readAllStandardError().contains("GET /"));
+    EXPECT_FALSE(server.log().contains("GET /"));
+}
+
+// The same server trusted: a redirect of its list from https to http is refused, and the
+// http server is never asked.
+TEST_F(InetDialogTest, RedirectFromHttpsToHttpIsRefused)
+{
+    HttpsServer server(site(), home.root());
+    ASSERT_GT(server.port, 0);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(QSslCertificate::fromPath(server.cert));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    ScriptedServer plain;
+    plain.routes["/list.txt"] = textReply("NO");
+    auto &o = ModStaticOptions::GetOptions();
+    o.setDBProperty(QString::fromLatin1(SettingKey::ListUpdatesPage),
+                    server.base() + QStringLiteral("/to/") + QString::fromLatin1(QUrl::toPercentEncoding(plain.base() + QStringLiteral("/list.txt"))));
+    open();
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADREDIRECT));
+    EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+    EXPECT_TRUE(dlg->stopFlag());
+    EXPECT_TRUE(server.log().contains("GET /to/"));
+    EXPECT_EQ(plain.requests, QStringList());
 }
 
 TEST_F(InetDialogTest, SlowServerTimesOutAndTheLoopGoesOn)
