@@ -189,6 +189,7 @@ inline constexpr char TXT_SEARCH_STOPPED[] = "TXT_SEARCH_STOPPED";
 inline constexpr char TXT_SEARCH_TITLESONLY[] = "TXT_SEARCH_TITLESONLY";
 inline constexpr char TXT_SEARCH_TODATE[] = "TXT_SEARCH_TODATE";
 inline constexpr char TXT_SEP[] = "TXT_SEP";
+inline constexpr char TXT_UPDATE_FILE_ALREADYAPPLIED[] = "TXT_UPDATE_FILE_ALREADYAPPLIED";
 inline constexpr char TXT_UPDATE_FILE_APPLY[] = "TXT_UPDATE_FILE_APPLY";
 inline constexpr char TXT_UPDATE_FILE_CANCEL[] = "TXT_UPDATE_FILE_CANCEL";
 inline constexpr char TXT_UPDATE_FILE_CANTAPPLY[] = "TXT_UPDATE_FILE_CANTAPPLY";

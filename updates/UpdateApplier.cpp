@@ -18,6 +18,7 @@ constexpr qint64 kEventsEveryMs = 20;
 const QString kApply = SettingKey::TXT_UPDATE_FILE_APPLY;
 const QString kCantApply = SettingKey::TXT_UPDATE_FILE_CANTAPPLY;
 const QString kInvalid = SettingKey::TXT_UPDATE_FILE_INVALIDQUERY;
+const QString kAlreadyApplied = SettingKey::TXT_UPDATE_FILE_ALREADYAPPLIED;
 
 } // namespace
 
@@ -108,6 +109,20 @@ qint64 UpdateApplier::ReadStatementText(QFile &file, qint64 fileLength, qint64 p
     stream.setKey(key);
     stream.onPiece = [this, fileLength](qint64 at) { report(at, fileLength, false); };
     return stream.ReadText(count, text);
+}
+
+UpdateApplier::Outcome UpdateApplier::CheckNotApplied(const QString &line2)
+{
+    QString uti;
+    if (!ParseLine2(line2, &uti, nullptr))
+        return Outcome::CantApply;
+    const QVariant n = m_db.GetSingleValue(
+        QStringLiteral("SELECT COUNT(*) FROM us WHERE uti = ") + SqlLiteral(uti) + QStringLiteral(" COLLATE NOCASE"), QVariant(), false);
+    if (!n.isValid()) {
+        m_error = m_db.LastDBError();
+        return Outcome::NotRecorded;
+    }
+    return n.toString() == QLatin1String("0") ? Outcome::Committed : Outcome::AlreadyApplied;
 }
 
 bool UpdateApplier::RecordUpdate(const QString &line2)
@@ -202,6 +217,8 @@ bool UpdateApplier::fail(Outcome failure)
     if (m_host.status) {
         if (failure == Outcome::InvalidData)
             m_host.status(kInvalid);
+        else if (failure == Outcome::AlreadyApplied)
+            m_host.status(kAlreadyApplied);
         else if (failure == Outcome::CantApply || failure == Outcome::NotRecorded)
             m_host.status(kCantApply);
     }
@@ -258,6 +275,8 @@ bool UpdateApplier::ApplyUpdateFile(const QString &strFile)
     stream.onPiece = [this, fileLength](qint64 at) { report(at, fileLength, false); };
     QString line2;
     Outcome failure = readHeader(stream, lastId, line2);
+    if (failure == Outcome::Committed)
+        failure = CheckNotApplied(line2);
     if (failure == Outcome::Committed)
         failure = applyRecords(stream);
     // A stop that came while the last batch ran still undoes the file.

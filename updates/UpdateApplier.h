@@ -31,6 +31,7 @@ public:
         Missing,        // the file could not be opened; the base was not touched
         NotBegun,       // the transaction could not be begun
         CantApply,      // line 1 does not follow the newest update, or line 2 is unusable
+        AlreadyApplied, // the update of line 2 is in `us` already
         InvalidData,    // a damaged header or record, or a statement the engine refused
         Stopped,
         NotRecorded,    // the row of `us` or the commit failed
@@ -61,6 +62,10 @@ public:
 
     // The update id and date key of line 2, when both are well formed.
     static bool ParseLine2(const QString &line2, QString *uti, QString *cdt);
+    // Committed when the update that line 2 names is not in `us` yet, AlreadyApplied when
+    // it is (ids compared as line 1 compares them, letter case aside), NotRecorded when
+    // that cannot be read.
+    Outcome CheckNotApplied(const QString &line2);
 
     Outcome LastOutcome() const { return m_outcome; }
     // The engine's message for the last refused statement or transaction step.
