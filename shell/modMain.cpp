@@ -14,6 +14,7 @@
 #include "shell/frmMDIForm.h"
 #include "shell/frmSplash.h"
 #include "platform/modMsgBox.h"
+#include "updates/UpdatesFolder.h"
 
 namespace modMain {
 
@@ -77,6 +78,8 @@ StartResult Main(SingleInstance *instance)
     }
     if (!data.notice.isEmpty())
         modMsgBox::MessageBox(data.notice, modMsgBox::vbInformation | modMsgBox::vbOKOnly, QStringLiteral("Варникор"));
+    // Downloads and unpacked members that a kill during an update left behind.
+    UpdatesFolder::RemoveLeftovers();
 
     // The user font, from a user database that can be read; one that cannot is the main
     // window's critical error, and nothing is written to it before.

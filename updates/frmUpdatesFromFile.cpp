@@ -12,13 +12,13 @@
 
 #include <algorithm>
 
-#include "core/DataFolder.h"
 #include "core/Clock.h"
 #include "core/Decl.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
+#include "updates/UpdatesFolder.h"
 #include "updates/frmUpdatesFromInet.h"
 #include "platform/modMsgBox.h"
 
@@ -134,6 +134,8 @@ int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool b
     m_package = strFile;
     m_autoClose = bAutoClose;
     m_Zip.reset();
+    // What an update cut short left in the folder the package is unpacked into goes first.
+    UpdatesFolder::RemoveLeftovers(strFile);
     PackageRun &r = run();
     r.stopFlag = false;
     r.appliedCount = 0;
@@ -190,7 +192,7 @@ void frmUpdatesFromFile::activate()
     m_activated = true;
     m_working = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool finished = m_Zip->Extract(DataFolder::path(QStringLiteral("Updates")));
+    const bool finished = m_Zip->Extract(UpdatesFolder::path());
     QApplication::restoreOverrideCursor();
     m_working = false;
     // A reader that stopped without saying why (a spanned archive) still gets a line.

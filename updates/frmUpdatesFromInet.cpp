@@ -1,7 +1,6 @@
 #include "updates/frmUpdatesFromInet.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -22,11 +21,11 @@
 #include <algorithm>
 
 #include "core/Clock.h"
-#include "core/DataFolder.h"
 #include "updates/HalfEven.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "updates/UpdateServerClient.h"
+#include "updates/UpdatesFolder.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
 #include "updates/frmUpdatesFromFile.h"
@@ -442,6 +441,8 @@ void frmUpdatesFromInet::cmdUpdate_Click()
             m_totalSize += item->data(0, kSizeRole).toLongLong();
     }
     cmdUpdate->setEnabled(false);
+    // What an earlier run that was cut short left in the download folder goes first.
+    UpdatesFolder::RemoveLeftovers();
     m_grownBy = Twips::toPixels(1680 + 50);
     setFixedSize(width(), height() + m_grownBy);
     m_received = 0;
@@ -536,19 +537,9 @@ void frmUpdatesFromInet::setRowText(QTreeWidgetItem *row, const QString &text)
     row->setToolTip(0, text);
 }
 
-QString frmUpdatesFromInet::DownloadFolder()
-{
-    const QString folder = DataFolder::path(QStringLiteral("Updates"));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return QString();
-    // Only this user may read or plant files there.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QFileInfo(folder).isDir() ? folder : QString();
-}
-
 QString frmUpdatesFromInet::DownloadToFile(qint64 expected)
 {
-    const QString folder = DownloadFolder();
+    const QString folder = UpdatesFolder::Prepare();
     if (folder.isEmpty())
         return QString();
     QFile file;

@@ -42,8 +42,6 @@ public:
     bool isWorking() const { return m_working > 0; }
     // True once the list request has run (whatever its end).
     bool listRequested() const { return m_activated && m_working == 0; }
-    // The folder downloads go to (created private when missing).
-    static QString DownloadFolder();
 
     QLabel *lblStatus = nullptr;
     QTreeWidget *lvUpdates = nullptr;

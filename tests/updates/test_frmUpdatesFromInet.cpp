@@ -300,6 +300,24 @@ TEST_F(InetDialogTest, OneUpdateIsAppliedAndTheWindowGrowsWhileItWorks)
     EXPECT_FALSE(dlg->isVisible());
 }
 
+// What a kill during an earlier run left (a download cut off, an unpacked member) goes
+// before the next run downloads anything.
+TEST_F(InetDialogTest, LeftoversOfARunCutShortGoBeforeTheNext)
+{
+    StaticServer server(site());
+    point(server.base());
+    const QByteArray pkg = package(last, QStringLiteral("107"), 400, 900001);
+    put(QStringLiteral("107.vud"), pkg);
+    put(QStringLiteral("list-") + last + QStringLiteral(".txt"), line(QStringLiteral("107"), 400, pkg.size()).toLatin1());
+    ASSERT_TRUE(QDir().mkpath(updates() + QStringLiteral("/sub")));
+    ASSERT_TRUE(producer::writeFile(updates() + QStringLiteral("/u1C2D3E.upd"), pkg.left(pkg.size() / 2)));
+    ASSERT_TRUE(producer::writeFile(updates() + QStringLiteral("/sub/u106.upd"), "member of an earlier package"));
+    open();
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconApplied);
+    expectClean();
+}
+
 TEST_F(InetDialogTest, SeveralUpdatesInTheirOrder)
 {
     StaticServer server(site());
