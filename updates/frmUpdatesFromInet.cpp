@@ -1,6 +1,7 @@
 #include "updates/frmUpdatesFromInet.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -9,10 +10,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -457,6 +460,10 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         if (uti.isEmpty())
             continue;
         m_currentRow = i + 1;
+        if (!roomFor(item, item->data(0, kSizeRole).toLongLong())) {
+            ok = false;
+            break;
+        }
         m_showStates = true;
         const R r = m_client->Execute(UpdateServerClient::DownloadAddress(option(SettingKey::GetUpdatePage), uti));
         if (!self)
@@ -495,6 +502,10 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (m_client->isSuccess() && type.contains("application/")) {
         const qint64 listed = row->data(0, kSizeRole).toLongLong();
         const qint64 length = m_client->contentLength();
+        if (!roomFor(row, length)) {
+            m_client->Cancel();
+            return false;
+        }
         if (!(listed > 0 && length >= 0 && length != listed))
             path = DownloadToFile(listed > 0 ? listed : length);
     }
@@ -504,8 +515,7 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (path.isEmpty() || m_stop) {
         if (!path.isEmpty())
             QFile::remove(path);
-        setRowIcon(row, IconFailed);
-        setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        failDownload(row);
         return false;
     }
     m_inPackage = true;
@@ -525,6 +535,34 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (!why.isEmpty() && !why.front().isSpace())
         why.prepend(QLatin1Char(' '));
     setRowText(row, row->text(0) + why);
+    m_stop = true;
+    return false;
+}
+
+void frmUpdatesFromInet::failDownload(QTreeWidgetItem *row)
+{
+    setRowIcon(row, IconFailed);
+    setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+}
+
+bool frmUpdatesFromInet::roomFor(QTreeWidgetItem *row, qint64 bytes)
+{
+    if (bytes <= 0)
+        return true;
+    const QString folder = UpdatesFolder::Prepare();
+    const qint64 free = folder.isEmpty() ? -1 : QStorageInfo(folder).bytesAvailable();
+    // Free space that cannot be told: the download itself says when the disk is full.
+    if (free < 0 || bytes <= free)
+        return true;
+    failDownload(row);
+    const QLocale bg(QLocale::Bulgarian);
+    auto megabytes = [&bg](qint64 n) { return bg.toString(double(n) / (1024.0 * 1024.0), 'f', 1); };
+    QString t = text(SettingKey::TXT_UPDATE_INET_NOSPACE);
+    t = Texts::Replace(t, QStringLiteral("%need"), megabytes(bytes));
+    t = Texts::Replace(t, QStringLiteral("%free"), megabytes(free));
+    t = Texts::Replace(t, QStringLiteral("%folder"), QDir::toNativeSeparators(folder));
+    SetStatus(t);
+    // Later packages follow this one: none of them can be applied without it.
     m_stop = true;
     return false;
 }

@@ -61,6 +61,11 @@ protected:
 
 private:
     void setRowText(QTreeWidgetItem *row, const QString &text);
+    // Marks the row's download failed.
+    void failDownload(QTreeWidgetItem *row);
+    // True when the download folder has room for a package of bytes; else the row's
+    // download fails, the status line says how much is needed and the loop ends.
+    bool roomFor(QTreeWidgetItem *row, qint64 bytes);
     void buildControls();
     void SetTexts(int issue);
     void SetStatus(const QString &text);

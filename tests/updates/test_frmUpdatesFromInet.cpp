@@ -701,6 +701,53 @@ TEST_P(HostileDownloads, ApplyOnlyAWholeListedPackageAndLeaveTheFolderClean)
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDownloads, ::testing::ValuesIn(kHostile),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// A package larger than the free space of the download folder, as the list or its
+// Content-Length announces it, is not read: its row fails, the status line says how much
+// is needed where, and the loop ends there.
+TEST_F(InetDialogTest, PackageLargerThanTheFreeSpaceIsNotDownloaded)
+{
+    const qint64 huge = 900'000'000'000'000LL;   // no disk has that much free
+    const struct {
+        const char *label;
+        qint64 listed, announced;
+        int requests;   // the list's included
+    } cases[] = {
+        {"the list says", huge, -1, 1},
+        {"the reply says", 0, huge, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedServer server;
+        point(server.base());
+        const QByteArray b = package(last, QStringLiteral("108"), 401, 900002);
+        server.routes["/list-" + last.toLatin1() + ".txt"] =
+            textReply((line(QStringLiteral("107"), 400, c.listed) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
+        ScriptedServer::Reply big;
+        big.body = b;
+        big.announced = c.announced;
+        big.sendOnly = 0;
+        big.drop = false;
+        server.routes["/107.vud"] = big;
+        server.routes["/108.vud"].body = b;
+        open();
+        ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 2);
+        const QString first = rowText(0);
+        dlg->cmdUpdate->click();
+        EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
+        EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconPending);
+        const QString status = dlg->lblStatus->text();
+        EXPECT_TRUE(status.startsWith(texts(SettingKey::TXT_UPDATE_INET_NOSPACE).section(QLatin1Char('%'), 0, 0))) << status.toStdString();
+        EXPECT_TRUE(status.contains(QStringLiteral("884,8 MB"))) << status.toStdString();   // 858 306 884,8 MB
+        EXPECT_TRUE(status.contains(QDir::toNativeSeparators(updates()))) << status.toStdString();
+        EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+        EXPECT_EQ(server.requests.size(), c.requests);
+        EXPECT_FALSE(utis().contains(QLatin1String("108")));
+        expectClean();
+        delete dlg.data();
+    }
+}
+
 TEST_F(InetDialogTest, StopDuringADownloadFailsThatRowAndAppliesNothing)
 {
     ScriptedServer server;
