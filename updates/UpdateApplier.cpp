@@ -166,7 +166,7 @@ UpdateApplier::Outcome UpdateApplier::readHeader(UpdateStreamReader &stream, con
     if (!whole1)
         result = Outcome::InvalidData;
     else if (line1.isEmpty() || !line1.contains(lastId, Qt::CaseInsensitive))
-        result = Outcome::CantApply;
+        result = Outcome::NotNext;
     else if (!stream.ReadHeaderLine(line2))
         result = Outcome::InvalidData;
     else if (!ParseLine2(line2, nullptr, nullptr))
@@ -219,7 +219,7 @@ bool UpdateApplier::fail(Outcome failure)
             m_host.status(kInvalid);
         else if (failure == Outcome::AlreadyApplied)
             m_host.status(kAlreadyApplied);
-        else if (failure == Outcome::CantApply || failure == Outcome::NotRecorded)
+        else if (failure == Outcome::NotNext || failure == Outcome::CantApply || failure == Outcome::NotRecorded)
             m_host.status(kCantApply);
     }
     return false;

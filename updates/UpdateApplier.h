@@ -30,7 +30,8 @@ public:
         Committed,
         Missing,        // the file could not be opened; the base was not touched
         NotBegun,       // the transaction could not be begun
-        CantApply,      // line 1 does not follow the newest update, or line 2 is unusable
+        NotNext,        // line 1 does not name the newest update of the base
+        CantApply,      // line 2 is unusable
         AlreadyApplied, // the update of line 2 is in `us` already
         InvalidData,    // a damaged header or record, or a statement the engine refused
         Stopped,

@@ -124,8 +124,10 @@ void frmUpdatesFromFile::ShowMe(QWidget *parent)
     ShowMeEx(parent, file, false);
 }
 
-int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose)
+int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose, bool *outOfOrder)
 {
+    if (outOfOrder)
+        *outOfOrder = false;
     if (strFile.isEmpty())
         return 0;
     QPointer<frmUpdatesFromFile> self(this);
@@ -164,6 +166,8 @@ int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool b
         QFile::remove(m_package);
     // A package counts as applied only when every member of it was.
     const int result = r.stopFlag ? -1 : (r.allApplied() ? r.appliedCount : 0);
+    if (outOfOrder)
+        *outOfOrder = r.outOfOrderMembers > 0;
     if (auto *inet = qobject_cast<frmUpdatesFromInet *>(parent))
         inet->lblStatus->setText(lblStatus->text());
     m_inShow = false;

@@ -177,6 +177,7 @@ void frmUpdatesFromInet::buildControls()
     lblStatus = new QLabel(QStringLiteral("Свързване..."), this);
     lblStatus->setGeometry(Twips::rect(0, 120, 6495, 375));
     lblStatus->setIndent(4);
+    lblStatus->setWordWrap(true);
     lvUpdates = new QTreeWidget(this);
     lvUpdates->setGeometry(Twips::rect(0, 600, 6495, 1455));
     lvUpdates->setRootIsDecorated(false);
@@ -244,14 +245,31 @@ void frmUpdatesFromInet::SetTexts(int issue)
                    + QLatin1Char(' ') + text(SettingKey::TXT_OT) + QLatin1Char(' '));
     cmdUpdate->setText(text(SettingKey::TXT_UPDATE_INET_UPDATING));
     cmdCancel->setText(text(SettingKey::TXT_CANCEL));
-    lblStatus->setText(text(SettingKey::TXT_UPDATE_INET_CONNECTING));
+    showStatus(text(SettingKey::TXT_UPDATE_INET_CONNECTING));
+}
+
+void frmUpdatesFromInet::showStatus(const QString &t)
+{
+    lblStatus->setText(t);
+    // The status line wraps, and what lies below it moves down until all of it shows.
+    const int design = Twips::toPixels(375);
+    const int grow = std::max(0, lblStatus->heightForWidth(lblStatus->width()) - design);
+    const int delta = grow - m_statusGrownBy;
+    if (delta != 0) {
+        m_statusGrownBy = grow;
+        lblStatus->resize(lblStatus->width(), design + grow);
+        for (QWidget *w : {static_cast<QWidget *>(lvUpdates), static_cast<QWidget *>(cmdUpdate),
+                           static_cast<QWidget *>(cmdCancel), static_cast<QWidget *>(fraUpdate)})
+            w->move(w->x(), w->y() + delta);
+        setFixedSize(width(), height() + delta);
+    }
+    lblStatus->repaint();
 }
 
 void frmUpdatesFromInet::SetStatus(const QString &t)
 {
     m_showStates = false;
-    lblStatus->setText(t);
-    lblStatus->repaint();
+    showStatus(t);
     cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
 }
 
@@ -303,8 +321,7 @@ void frmUpdatesFromInet::onState(int state)
         t = text(SettingKey::TXT_UPDATE_INET_ERRTALKINGTOSERVER);
         break;
     }
-    lblStatus->setText(t);
-    lblStatus->repaint();
+    showStatus(t);
 }
 
 void frmUpdatesFromInet::showEvent(QShowEvent *event)
@@ -360,22 +377,30 @@ void frmUpdatesFromInet::Activate()
         const R read = m_client->ReadBody(kMaxListBytes, &body);
         if (!self)
             return;
+        // The server answered: a reply too long, cut short or not in the list's form is said
+        // to be no valid list, not a failure to connect.
         if (read == R::Stopped) {
+        } else if (read == R::TimedOut) {
+            SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            m_stop = true;
         } else if (read != R::Ok) {
-            SetStatus(text(read == R::TimedOut ? SettingKey::TXT_UPDATE_INET_NORESPONSE
-                                               : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+            SetStatus(text(SettingKey::TXT_UPDATE_INET_BADLIST));
             m_stop = true;
         } else if (!m_stop) {
             const UpdateList::Parsed parsed =
                 UpdateList::Parse(UpdateList::AfterMarker(UpdateList::DecodeReply(body, m_client->header("Content-Type"))));
             FillUpdateList(parsed);
-            if (parsed.failed) {
-                SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+            if (parsed.failed || parsed.unknown) {
+                SetStatus(text(SettingKey::TXT_UPDATE_INET_BADLIST));
                 m_stop = true;
             } else {
                 m_showStates = false;
-                lblStatus->setText(QStringLiteral("Готово."));
-                lblStatus->repaint();
+                showStatus(QStringLiteral("Готово."));
+                if (!cmdUpdate->isEnabled()) {
+                    // Nothing to update: the cancel button closes at once.
+                    m_stop = true;
+                    cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
+                }
             }
         }
     }
@@ -400,7 +425,10 @@ void frmUpdatesFromInet::FillUpdateList(const UpdateList::Parsed &parsed)
     cmdCancel->setEnabled(true);
     if (parsed.singleLine)
         hideSizeColumn();
-    if (parsed.noUpdates) {
+    if (parsed.unknown)
+        return;
+    // A list that is empty says as much as "NO".
+    if (parsed.noUpdates || (parsed.rows.isEmpty() && !parsed.failed)) {
         if (!parsed.singleLine)
             hideSizeColumn();
         addNoUpdatesRow();
@@ -449,6 +477,7 @@ void frmUpdatesFromInet::cmdUpdate_Click()
     m_grownBy = Twips::toPixels(1680 + 50);
     setFixedSize(width(), height() + m_grownBy);
     m_received = 0;
+    m_missed.clear();
     SetProgress(0, 0);
     SetProgress(1, 0);
 
@@ -477,6 +506,7 @@ void frmUpdatesFromInet::cmdUpdate_Click()
             ok = false;
         } else {
             SetStatus(requestFailure(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            missed(item);
             ok = false;
         }
     }
@@ -520,11 +550,14 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     }
     m_inPackage = true;
     auto *dialog = new frmUpdatesFromFile;
-    const int n = dialog->ShowMeEx(this, path, true);
+    bool outOfOrder = false;
+    const int n = dialog->ShowMeEx(this, path, true, &outOfOrder);
     if (!self)
         return false;
     m_inPackage = false;
     QFile::remove(path);
+    // The package dialog has left its last status here.
+    showStatus(lblStatus->text());
     if (n > 0) {
         setRowIcon(row, IconApplied);
         return true;
@@ -535,14 +568,25 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (!why.isEmpty() && !why.front().isSpace())
         why.prepend(QLatin1Char(' '));
     setRowText(row, row->text(0) + why);
+    // Refused as not following the base, after an earlier row could not be fetched: that is why.
+    if (n == 0 && outOfOrder && !m_missed.isEmpty())
+        showStatus(lblStatus->text() + QLatin1Char(' ')
+                   + Texts::Replace(text(SettingKey::TXT_UPDATE_INET_AFTERMISSING), QStringLiteral("%s"), m_missed));
     m_stop = true;
     return false;
 }
 
 void frmUpdatesFromInet::failDownload(QTreeWidgetItem *row)
 {
+    missed(row);
     setRowIcon(row, IconFailed);
     setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+}
+
+void frmUpdatesFromInet::missed(const QTreeWidgetItem *row)
+{
+    if (m_missed.isEmpty())
+        m_missed = row->text(0);
 }
 
 bool frmUpdatesFromInet::roomFor(QTreeWidgetItem *row, qint64 bytes)

@@ -63,12 +63,16 @@ private:
     void setRowText(QTreeWidgetItem *row, const QString &text);
     // Marks the row's download failed.
     void failDownload(QTreeWidgetItem *row);
+    // Notes the row as the first of this run that could not be fetched.
+    void missed(const QTreeWidgetItem *row);
     // True when the download folder has room for a package of bytes; else the row's
     // download fails, the status line says how much is needed and the loop ends.
     bool roomFor(QTreeWidgetItem *row, qint64 bytes);
     void buildControls();
     void SetTexts(int issue);
     void SetStatus(const QString &text);
+    // Puts text in the status line, which grows to show all of it.
+    void showStatus(const QString &text);
     // Why the last request failed: a refused certificate or redirect, else the text of otherwise.
     QString requestFailure(const char *otherwise) const;
     void SetProgress(int bar, int n);
@@ -98,4 +102,7 @@ private:
     qint64 m_totalSize = 0;
     qint64 m_received = 0;
     int m_grownBy = 0;
+    int m_statusGrownBy = 0;
+    // The text of the first row of this run that could not be fetched ("" when none).
+    QString m_missed;
 };

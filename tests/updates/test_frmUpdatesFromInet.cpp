@@ -222,6 +222,25 @@ protected:
         EXPECT_TRUE(cell.contains(covered)) << row->text(0).toStdString() << ": painted " << covered.top() << ".."
                                             << covered.bottom() << ", row " << cell.top() << ".." << cell.bottom();
     }
+    // The whole status line shows: what the label paints spells its text inside it, and
+    // nothing lies over it.
+    void expectStatusReadable() const
+    {
+        QLabel *status = dlg->lblStatus;
+        PaintedText painted(status->width(), status->height(), status->logicalDpiX(), status->logicalDpiY());
+        status->render(&painted);
+        QString spelled;
+        QRectF covered;
+        for (const PaintedText::Piece &p : painted.pieces()) {
+            spelled += p.text;
+            covered = covered.isNull() ? p.rect : covered.united(p.rect);
+        }
+        auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        EXPECT_EQ(bare(spelled).toStdString(), bare(status->text()).toStdString());
+        EXPECT_TRUE(QRectF(status->rect()).contains(covered)) << covered.bottom() << " in " << status->height();
+        EXPECT_LT(status->geometry().bottom(), dlg->lvUpdates->geometry().top());
+        EXPECT_LE(dlg->cmdCancel->geometry().bottom(), dlg->height());
+    }
     QString count(const char *sql) const { return db->GetSingleValue(QString::fromLatin1(sql), QString(), false).toString(); }
     static QString texts(const char *key) { return Texts::Get(QString::fromLatin1(key)); }
     QString utis() const
@@ -260,6 +279,63 @@ TEST_F(InetDialogTest, NoUpdates)
     EXPECT_EQ(rowText(0), texts(SettingKey::TXT_UPDATE_INET_NOUPDATES));
     EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/list-") + last + QStringLiteral(".txt")});
+    // Nothing is left to stop: the button says it closes, and it does at the first press.
+    EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+    dlg->cmdCancel->click();
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+// An empty list says what "NO" says.
+TEST_F(InetDialogTest, AnEmptyListSaysThereAreNoNewUpdates)
+{
+    for (const QByteArray &reply : {QByteArray(""), QByteArray("\r\n"), QByteArray("NO\r\n"), QByteArray("<html><!-- -->\r\n")}) {
+        SCOPED_TRACE(reply.toStdString());
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = textReply(reply);
+        open();
+        EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("Готово."));
+        ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 1);
+        EXPECT_EQ(rowText(0), texts(SettingKey::TXT_UPDATE_INET_NOUPDATES));
+        EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
+        EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+        dlg->cmdCancel->click();
+        EXPECT_FALSE(dlg->isVisible());
+        delete dlg.data();
+    }
+}
+
+// A reply that came but is no update list is said to be one, not a failure to connect.
+TEST_F(InetDialogTest, AReplyThatIsNoListIsSaidToBeNone)
+{
+    ScriptedServer::Reply html = textReply("<html><body><h1>Сайтът е в ремонт</h1></body></html>");
+    html.type = "text/html; charset=utf-8";
+    ScriptedServer::Reply cut = textReply("107|c2abc|45|2048\r\n108|c2abd|46|2048\r\n");
+    cut.announced = 4000;
+    cut.sendOnly = 20;
+    const struct {
+        const char *label;
+        ScriptedServer::Reply reply;
+    } cases[] = {
+        {"a web page", html},
+        {"lines ended by LF alone", textReply("107|c21gp|45|2048\n108|c21gq|46|3584\n")},
+        {"junk lines", textReply("hello\r\nworld\r\n")},
+        {"a line that cannot be read", textReply("107|c21gp|45\r\n")},
+        {"2 MB", textReply(QByteArray(2 * 1024 * 1024, 'x'))},
+        {"cut short", cut},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = c.reply;
+        open();
+        EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADLIST));
+        EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+        EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
+        EXPECT_TRUE(dlg->stopFlag());
+        delete dlg.data();
+    }
 }
 
 TEST_F(InetDialogTest, OneUpdateIsAppliedAndTheWindowGrowsWhileItWorks)
@@ -383,6 +459,28 @@ TEST_F(InetDialogTest, MissingPackageFailsItsRowAndTheNextIsFetched)
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconApplied);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_DONE));
     EXPECT_FALSE(utis().contains(QLatin1String("107")));
+    expectClean();
+}
+
+// A package refused because it follows one that could not be downloaded: the status line
+// names that one.
+TEST_F(InetDialogTest, APackageAfterOneNotDownloadedNamesIt)
+{
+    StaticServer server(site());
+    point(server.base());
+    const QByteArray b = package(QStringLiteral("107"), QStringLiteral("108"), 401, 900002);
+    put(QStringLiteral("108.vud"), b);
+    put(QStringLiteral("list-") + last + QStringLiteral(".txt"),
+        (line(QStringLiteral("107"), 400, 2048) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
+    open();
+    const QString first = rowText(0);
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
+    EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconFailed);
+    EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_FILE_CANTAPPLY) + QLatin1Char(' ')
+                                          + texts(SettingKey::TXT_UPDATE_INET_AFTERMISSING).replace(QStringLiteral("%s"), first));
+    expectStatusReadable();
+    EXPECT_FALSE(utis().contains(QLatin1String("108")));
     expectClean();
 }
 
@@ -740,6 +838,7 @@ TEST_F(InetDialogTest, PackageLargerThanTheFreeSpaceIsNotDownloaded)
         EXPECT_TRUE(status.startsWith(texts(SettingKey::TXT_UPDATE_INET_NOSPACE).section(QLatin1Char('%'), 0, 0))) << status.toStdString();
         EXPECT_TRUE(status.contains(QStringLiteral("884,8 MB"))) << status.toStdString();   // 858 306 884,8 MB
         EXPECT_TRUE(status.contains(QDir::toNativeSeparators(updates()))) << status.toStdString();
+        expectStatusReadable();
         EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
         EXPECT_EQ(server.requests.size(), c.requests);
         EXPECT_FALSE(utis().contains(QLatin1String("108")));
@@ -812,6 +911,11 @@ TEST(UpdateListReply, LinesAsTheServerSendsThem)
     EXPECT_TRUE(bad.failed);
     EXPECT_EQ(bad.rows.size(), 1);
     EXPECT_TRUE(UpdateList::Parse(QStringLiteral("u13|c1tiz|45")).failed);
+    // Text without one line the list knows is no list; with one, the rest is passed over.
+    for (const char *none : {"<html><body>x</body></html>", "hello\r\nworld", "\r\n<p>\r\n"})
+        EXPECT_TRUE(UpdateList::Parse(QString::fromLatin1(none)).unknown) << none;
+    for (const char *list : {"", "\r\n", "NO\r\n", "x\r\nMORE=1", "<p>\r\nu13|c1tiz|45|2048"})
+        EXPECT_FALSE(UpdateList::Parse(QString::fromLatin1(list)).unknown) << list;
     for (const auto &[bytes, shown] : {std::pair{512, "0 KB"}, std::pair{1536, "2 KB"}, std::pair{2560, "2 KB"}, std::pair{3584, "4 KB"}})
         EXPECT_EQ(UpdateList::SizeText(bytes), QString::fromLatin1(shown));
 }
