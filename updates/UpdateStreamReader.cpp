@@ -33,13 +33,20 @@ public:
         m_seen += chars.size();
         const char16_t *p = chars.utf16();
         const char16_t *end = p + chars.size();
+        // The characters from m_run on go to the text in one piece, when the piece ends or
+        // something else must go there first.
+        m_run = p;
         while (p < end) {
-            if (m_bound && m_state == Quote) {
-                // Inside a bound literal: straight to its UTF-8 bytes up to the next quote.
+            if (m_state == Quote) {
+                // Inside a literal: straight on to the next quote; a bound literal's characters
+                // and its closing quote go to its UTF-8 bytes instead of the text.
                 const char16_t *q = p;
                 while (q < end && *q != u'\'')
                     ++q;
-                appendUtf8(m_literal, p, q);
+                if (m_bound) {
+                    appendUtf8(m_literal, p, q);
+                    m_run = q + (q < end ? 1 : 0);
+                }
                 p = q;
                 if (p == end)
                     break;
@@ -47,8 +54,10 @@ public:
                 ++p;
                 continue;
             }
-            step(*p++);
+            step(p);
+            ++p;
         }
+        flush(end);
         if (m_state == Quote && !m_bound && m_text.size() - m_literalStart > kBindChars)
             moveLiteralOut();
     }
@@ -64,14 +73,23 @@ public:
 private:
     enum State { Normal, Dash, Slash, Quote, QuoteEnd, DoubleQuote, Backtick, Bracket, LineComment, BlockComment, Star };
 
-    void step(char16_t c)
+    // The text so far with the characters not yet appended, up to p.
+    qsizetype textSize(const char16_t *p) const { return m_text.size() + (p - m_run); }
+    void flush(const char16_t *p)
     {
+        if (p > m_run)
+            m_text.append(QStringView(m_run, p - m_run));
+        m_run = p;
+    }
+
+    void step(const char16_t *p)
+    {
+        const char16_t c = *p;
         switch (m_state) {
         case Dash:
             m_state = Normal;
             if (c == u'-') {
                 m_state = LineComment;
-                m_text.append(QChar(c));
                 return;
             }
             break;
@@ -79,19 +97,19 @@ private:
             m_state = Normal;
             if (c == u'*') {
                 m_state = BlockComment;
-                m_text.append(QChar(c));
                 return;
             }
             break;
         case QuoteEnd:
             if (c == u'\'') {   // a doubled quote: still inside
                 m_state = Quote;
-                if (m_bound)
+                if (m_bound) {
                     m_literal.append('\'');
-                else
-                    m_text.append(QChar(c));
+                    m_run = p + 1;
+                }
                 return;
             }
+            flush(p);
             endLiteral();
             break;
         default:
@@ -105,9 +123,9 @@ private:
                 decide();
             if (c == u'\'') {
                 m_state = Quote;
-                m_literalStart = m_text.size();
-                m_blob = m_text.size() > m_start
-                         && (m_text.back() == QLatin1Char('x') || m_text.back() == QLatin1Char('X'));
+                m_literalStart = textSize(p);
+                const char16_t before = p > m_run ? p[-1] : (m_text.isEmpty() ? u'\0' : m_text.back().unicode());
+                m_blob = m_literalStart > m_start && (before == u'x' || before == u'X');
             } else if (c == u'"') {
                 m_state = DoubleQuote;
             } else if (c == u'`') {
@@ -119,10 +137,6 @@ private:
             } else if (c == u'/') {
                 m_state = Slash;
             }
-            break;
-        case Quote:
-            if (c == u'\'')
-                m_state = QuoteEnd;
             break;
         case DoubleQuote:
             if (c == u'"')
@@ -150,7 +164,6 @@ private:
         default:
             break;
         }
-        m_text.append(QChar(c));
     }
 
     static bool endsWord(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'(' || c == u'\''; }
@@ -237,6 +250,7 @@ private:
     bool m_blob = false;
     bool m_bound = false;
     QByteArray m_literal;
+    const char16_t *m_run = nullptr;
 };
 
 } // namespace

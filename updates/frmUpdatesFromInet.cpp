@@ -289,13 +289,17 @@ QString frmUpdatesFromInet::requestFailure(const char *otherwise) const
 
 void frmUpdatesFromInet::SetProgress(int bar, int n)
 {
+    // A download reports every piece it writes: only a new figure is shown and painted.
+    const QString shown = QString::number(n) + QStringLiteral(" %");
+    if (pbUpdates[bar]->value() == n && lbUpdates[bar]->text() == shown)
+        return;
     if (pbUpdates[bar]->maximum() < n)
         pbUpdates[bar]->setMaximum(n);
     pbUpdates[bar]->setValue(n);
     // The bar repaints itself only after a step of several pixels; a partial paint under
     // its label would otherwise leave it behind for good.
     pbUpdates[bar]->update();
-    lbUpdates[bar]->setText(QString::number(n) + QStringLiteral(" %"));
+    lbUpdates[bar]->setText(shown);
 }
 
 void frmUpdatesFromInet::onState(int state)

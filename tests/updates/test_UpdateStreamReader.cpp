@@ -100,4 +100,57 @@ TEST(UpdateStreamReader, DamagedFramingIsRefusedWhereItIsFound)
     EXPECT_LT(r.position(), in.data.size());
 }
 
+// Statement texts are decoded and scanned 5000 characters at a time: whatever falls on the
+// edge between two pieces (a doubled quote, a comment's two characters, a blob's X before
+// its quote) leaves the statement exactly as written, or its long literal exactly bound.
+TEST(UpdateStreamReader, StatementsComeWholeWhateverFallsBetweenTwoPieces)
+{
+    constexpr int kPiece = 5000;
+    // The statement's text, with `token` starting one character before a piece's end.
+    auto across = [](int piece, const QString &head, const QString &token, const QString &tail) {
+        return head + QString(piece - 1 - head.size(), QLatin1Char('a')) + token + tail;
+    };
+    const QString plain[] = {
+        across(kPiece, QStringLiteral("UPDATE dt SET tt='"), QStringLiteral("''"), QStringLiteral("b' WHERE id=1")),
+        across(kPiece, QStringLiteral("UPDATE dt SET tt='x' WHERE id=1 "), QStringLiteral("--"), QStringLiteral(" it's a note")),
+        across(kPiece, QStringLiteral("UPDATE dt SET tt='x' "), QStringLiteral("/*"), QStringLiteral(" it's */ WHERE id=1")),
+        across(kPiece, QStringLiteral("UPDATE dt SET tt='x' /* "), QStringLiteral("*/"), QStringLiteral(" WHERE id=1")),
+        across(kPiece, QStringLiteral("INSERT INTO dt (id, tt) VALUES (1, "), QStringLiteral("X'41'"), QStringLiteral(")")),
+        across(2 * kPiece, QStringLiteral("UPDATE dt SET tt='"), QStringLiteral("' "), QStringLiteral("WHERE id=1")),
+    };
+    for (const QString &text : plain) {
+        StreamWriter w(9, 8, M);
+        w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
+        w.record('x', text);
+        Opened in(w.bytes());
+        UpdateStreamReader r(in.buffer, in.data.size(), M);
+        QString l1, l2, batch;
+        ASSERT_TRUE(r.ReadKey() && r.ReadHeaderLine(l1) && r.ReadHeaderLine(l2));
+        QList<QByteArray> values;
+        qint32 length = 0;
+        ASSERT_TRUE(r.ReadRecord(batch, values, length)) << text.right(40).toStdString();
+        EXPECT_TRUE(batch == text) << text.right(40).toStdString();   // a long text is not printed
+        EXPECT_TRUE(values.isEmpty());
+    }
+    // A literal long enough to be bound, with a doubled quote across every other edge.
+    const QString head = QStringLiteral("dt SET tt='");
+    QString literal(16 * kPiece, QChar(0x0416));
+    for (qsizetype at = head.size(); at < head.size() + literal.size(); ++at)
+        if (at % (2 * kPiece) == kPiece - 1 || at % (2 * kPiece) == kPiece)
+            literal[at - head.size()] = QLatin1Char('\'');
+    StreamWriter w(9, 8, M);
+    w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
+    w.record('o', head + literal + QStringLiteral("' WHERE id=1"));
+    Opened in(w.bytes());
+    UpdateStreamReader r(in.buffer, in.data.size(), M);
+    QString l1, l2, batch;
+    ASSERT_TRUE(r.ReadKey() && r.ReadHeaderLine(l1) && r.ReadHeaderLine(l2));
+    QList<QByteArray> values;
+    qint32 length = 0;
+    ASSERT_TRUE(r.ReadRecord(batch, values, length));
+    EXPECT_EQ(batch.toStdString(), "UPDATE dt SET tt=?1 WHERE id=1");
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_TRUE(values.front() == QString(literal).replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8());
+}
+
 } // namespace
