@@ -21,6 +21,7 @@
 #include "shell/frmMDIForm.h"
 #include "shell/frmSplash.h"
 #include "platform/modMsgBox.h"
+#include "updates/UpdatesFolder.h"
 
 namespace modMain {
 
@@ -84,6 +85,8 @@ StartResult Main(SingleInstance *instance)
     }
     if (!data.notice.isEmpty())
         modMsgBox::MessageBox(data.notice, modMsgBox::vbInformation | modMsgBox::vbOKOnly, QStringLiteral("Варникор"));
+    // Downloads and unpacked members that a kill during an update left behind.
+    UpdatesFolder::RemoveLeftovers();
 
     // Both databases are checked before anything reads them: a damaged one is restored,
     // replaced or named with what to do.

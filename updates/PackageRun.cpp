@@ -59,6 +59,7 @@ bool PackageRun::Extract(const QString &folder)
     m_failures.clear();
     committedMembers = 0;
     failedMembers = 0;
+    outOfOrderMembers = 0;
     hadZipError = false;
     const bool finished = m_zip.Extract(folder, true, true);
     closingStatus();
@@ -106,6 +107,8 @@ bool PackageRun::ApplyMember(const QString &memberFile)
         return true;
     }
     ++failedMembers;
+    if (m_applier.LastOutcome() == UpdateApplier::Outcome::NotNext)
+        ++outOfOrderMembers;
     QString member = QDir(m_folder).relativeFilePath(memberFile);
     if (m_folder.isEmpty() || member.startsWith(QLatin1String("..")))
         member = QFileInfo(memberFile).fileName();

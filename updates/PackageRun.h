@@ -43,6 +43,8 @@ public:
     // Members committed and members that failed to apply during this run.
     int committedMembers = 0;
     int failedMembers = 0;
+    // Members refused because they do not follow the newest update of the base.
+    int outOfOrderMembers = 0;
     // True once a ZipError was reported.
     bool hadZipError = false;
 

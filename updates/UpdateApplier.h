@@ -1,14 +1,9 @@
 #pragma once
 
-// Applies one update record stream (a member file of an update package) to the
-// main database in a transaction of its own, and records it in `us`.
-//
-// The stream: two plain key bytes A and B, then two scrambled header lines ended
-// by LF (line 1: the ids of the updates this one may follow; line 2: "uti|cdt|..."),
-// then records: a plain big-endian 32-bit length L, a scrambled operation byte
-// ("c" REPLACE INTO, "q" DELETE FROM, "o" UPDATE, anything else no prefix) and
-// L - 1 scrambled bytes of Windows-1251 statement text. A scrambled byte s stands
-// for (s + K) mod 256 with K = (A + B) mod M.
+// Applies one update record stream (a member file of an update package, read by
+// UpdateStreamReader) to the main database in a transaction of its own, and records
+// it in `us`: the header must follow the newest update of the base, and the records'
+// statements go to the engine in batches.
 //
 // Nothing of a file stays unless all of it applied: a damaged header or record, a
 // statement the engine refuses, a stop request or a failed commit roll it back.
@@ -18,13 +13,11 @@
 #include <QFile>
 #include <QList>
 #include <QString>
-#include <QStringView>
 
-#include <array>
-#include <cstdint>
 #include <functional>
 
 class cDB;
+class UpdateStreamReader;
 
 class UpdateApplier {
 public:
@@ -37,7 +30,9 @@ public:
         Committed,
         Missing,        // the file could not be opened; the base was not touched
         NotBegun,       // the transaction could not be begun
-        CantApply,      // line 1 does not follow the newest update, or line 2 is unusable
+        NotNext,        // line 1 does not name the newest update of the base
+        CantApply,      // line 2 is unusable
+        AlreadyApplied, // the update of line 2 is in `us` already
         InvalidData,    // a damaged header or record, or a statement the engine refused
         Stopped,
         NotRecorded,    // the row of `us` or the commit failed
@@ -68,33 +63,31 @@ public:
 
     // The update id and date key of line 2, when both are well formed.
     static bool ParseLine2(const QString &line2, QString *uti, QString *cdt);
+    // Committed when the update that line 2 names is not in `us` yet, AlreadyApplied when
+    // it is (ids compared as line 1 compares them, letter case aside), NotRecorded when
+    // that cannot be read.
+    Outcome CheckNotApplied(const QString &line2);
 
     Outcome LastOutcome() const { return m_outcome; }
     // The engine's message for the last refused statement or transaction step.
     QString LastError() const { return m_error; }
 
 private:
-    void setKey(int key);
     void report(qint64 position, qint64 fileLength, bool force);
     void addApplied(int n);
     bool runBatch(const QString &batch);
     bool runBound(const QString &statement, const QList<QByteArray> &values);
-    // Reads, checks and appends one statement's text (count bytes) to text, where it
-    // begins at start; a long string literal in a statement that changes rows goes
-    // to values as UTF-8 and the text holds "?N" in its place. The number of bytes
-    // read, or -1 for a NUL or a statement that ends inside a literal or comment.
-    qint64 ReadStatement(QFile &file, qint64 fileLength, qint64 position, qint64 count, QString &text, qsizetype start,
-                         bool mayBind, QList<QByteArray> &values);
-    // Reads count bytes at the file's position through the scrambling table and hands
-    // them on in pieces, reporting progress; the number read, or -1 for a NUL.
-    qint64 decodeInPieces(QFile &file, qint64 fileLength, qint64 position, qint64 count,
-                          const std::function<void(QStringView)> &take);
+    // The key bytes and the two header lines: Committed when line 1 names lastId and
+    // line 2 is well formed (line2 gets it).
+    Outcome readHeader(UpdateStreamReader &stream, const QString &lastId, QString &line2);
+    // The records to the end of the stream, run in batches inside the open transaction.
+    Outcome applyRecords(UpdateStreamReader &stream);
+    // Ends an application that failed: the applied count and the status line say so.
+    bool fail(Outcome failure);
 
     cDB &m_db;
     Host m_host;
     int m_modulus;
-    std::array<char16_t, 256> m_table{};
-    int m_key = -1;
     Outcome m_outcome = Outcome::Missing;
     QString m_error;
     int m_lastPercent = -1;

@@ -39,16 +39,22 @@ Parsed Parse(const QString &reply)
             return out;
         }
     }
+    bool known = false, text = false;
     for (const QString &line : lines) {
         if (line.left(4).compare(QLatin1String("MORE"), Qt::CaseInsensitive) == 0) {
             if (line.contains(QLatin1Char('=')) && out.rows.isEmpty()) {
                 out.noUpdates = true;
                 return out;
             }
+            known = true;
             continue;
         }
-        if (!line.contains(QLatin1Char('|')))
+        if (!line.contains(QLatin1Char('|'))) {
+            known = known || line.left(2).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0;
+            text = text || !line.trimmed().isEmpty();
             continue;
+        }
+        known = true;
         const QStringList f = line.split(QLatin1Char('|'));
         if (f.size() < 4) {
             out.failed = true;
@@ -70,6 +76,7 @@ Parsed Parse(const QString &reply)
         row.sizeText = SizeText(row.size);
         out.rows.append(row);
     }
+    out.unknown = text && !known;
     return out;
 }
 

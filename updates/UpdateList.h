@@ -7,7 +7,8 @@
 // break after it go with everything before them), or the whole text; lines split at
 // CR LF. One line beginning "NO" (any case) means no updates; a line beginning
 // "MORE" that holds "=" ends a list that has no update yet; an update line is
-// "id|date key|issue|size in bytes|..."; every other line is passed over.
+// "id|date key|issue|size in bytes|..."; every other line is passed over. A reply with
+// text of which no line is one of these is no list at all (an error page, say).
 
 #include <QByteArray>
 #include <QList>
@@ -33,6 +34,7 @@ struct Parsed {
     bool noUpdates = false;   // the reply says there is nothing new
     bool singleLine = false;  // exactly one line: the size column is hidden
     bool failed = false;      // an update line that cannot be read; rows before it stay
+    bool unknown = false;     // text, but not one line the list knows
 };
 
 // The text of a list reply: Windows-1251 unless the reply's Content-Type names UTF-8.

@@ -75,6 +75,7 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     m_headers = false;
     m_timedOut = false;
     m_certificateRefused = false;
+    m_redirect = RedirectNone;
     m_error.clear();
     m_state = 0;
     if (!url.isValid()) {
@@ -96,16 +97,23 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     connect(reply, &QNetworkReply::sslErrors, this, [this] { m_certificateRefused = true; });
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { setState(StateConnecting); });
     connect(reply, &QNetworkReply::requestSent, this, [this] { setState(StateRequestSent); });
+    // The headers of a redirect are not the reply's: the policy either follows it, and the
+    // headers of the next reply come, or refuses it, and the reply ends with that error.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !isRedirect(reply)) {
             m_headers = true;
             setState(StateReceiving);
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            m_headers = true;
         const QNetworkReply::NetworkError e = reply->error();
+        const bool redirect = isRedirect(reply);
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !(redirect && e != QNetworkReply::NoError))
+            m_headers = true;
+        if (e == QNetworkReply::InsecureRedirectError || (redirect && e == QNetworkReply::ProtocolUnknownError))
+            m_redirect = RedirectRefused;
+        else if (e == QNetworkReply::TooManyRedirectsError)
+            m_redirect = RedirectLoop;
         if (e != QNetworkReply::NoError)
             m_error = reply->errorString();
         if (e == QNetworkReply::NoError || (m_headers && e > QNetworkReply::UnknownProxyError))
@@ -119,6 +127,22 @@ UpdateServerClient::Result UpdateServerClient::Execute(const QUrl &url)
     if (r == Result::Ok || m_headers)
         return Result::Ok;
     return r;
+}
+
+bool UpdateServerClient::isRedirect(const QNetworkReply *reply)
+{
+    // The statuses that Qt follows when they name a target.
+    switch (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) {
+    case 301:
+    case 302:
+    case 303:
+    case 305:
+    case 307:
+    case 308:
+        return reply->hasRawHeader("Location");
+    default:
+        return false;
+    }
 }
 
 bool UpdateServerClient::ended() const

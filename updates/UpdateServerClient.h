@@ -88,6 +88,10 @@ public:
     int lastState() const { return m_state; }
     // True when the last request failed because the server's certificate was not trusted.
     bool certificateRefused() const { return m_certificateRefused; }
+    // Why the last request ended at a redirect: none, one the policy refuses (https to
+    // http, another scheme), or one redirect after another past the limit.
+    enum Redirect { RedirectNone, RedirectRefused, RedirectLoop };
+    Redirect redirectEnd() const { return m_redirect; }
     QString errorText() const { return m_error; }
 
 signals:
@@ -99,6 +103,7 @@ private:
     // restart, when set, is called to restart the timer on every piece of the body.
     Result waitFor(const std::function<bool()> &done, int timeoutMs, bool restartOnData);
     bool ended() const;
+    static bool isRedirect(const QNetworkReply *reply);
     Result endResult() const;
     // Hands the rest of the body to take as it arrives, in pieces, until the reply ends:
     // TooLong once more than limit bytes came, CannotWrite when take could not keep a
@@ -111,5 +116,6 @@ private:
     bool m_headers = false;
     bool m_timedOut = false;
     bool m_certificateRefused = false;
+    Redirect m_redirect = RedirectNone;
     QString m_error;
 };

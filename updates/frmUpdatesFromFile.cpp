@@ -12,13 +12,13 @@
 
 #include <algorithm>
 
-#include "core/DataFolder.h"
 #include "core/Clock.h"
 #include "core/Decl.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
+#include "updates/UpdatesFolder.h"
 #include "updates/frmUpdatesFromInet.h"
 #include "platform/modMsgBox.h"
 
@@ -124,8 +124,10 @@ void frmUpdatesFromFile::ShowMe(QWidget *parent)
     ShowMeEx(parent, file, false);
 }
 
-int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose)
+int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose, bool *outOfOrder)
 {
+    if (outOfOrder)
+        *outOfOrder = false;
     if (strFile.isEmpty())
         return 0;
     QPointer<frmUpdatesFromFile> self(this);
@@ -134,6 +136,8 @@ int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool b
     m_package = strFile;
     m_autoClose = bAutoClose;
     m_Zip.reset();
+    // What an update cut short left in the folder the package is unpacked into goes first.
+    UpdatesFolder::RemoveLeftovers(strFile);
     PackageRun &r = run();
     r.stopFlag = false;
     r.appliedCount = 0;
@@ -162,6 +166,8 @@ int frmUpdatesFromFile::ShowMeEx(QWidget *parent, const QString &strFile, bool b
         QFile::remove(m_package);
     // A package counts as applied only when every member of it was.
     const int result = r.stopFlag ? -1 : (r.allApplied() ? r.appliedCount : 0);
+    if (outOfOrder)
+        *outOfOrder = r.outOfOrderMembers > 0;
     if (auto *inet = qobject_cast<frmUpdatesFromInet *>(parent))
         inet->lblStatus->setText(lblStatus->text());
     m_inShow = false;
@@ -190,7 +196,7 @@ void frmUpdatesFromFile::activate()
     m_activated = true;
     m_working = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool finished = m_Zip->Extract(DataFolder::path(QStringLiteral("Updates")));
+    const bool finished = m_Zip->Extract(UpdatesFolder::path());
     QApplication::restoreOverrideCursor();
     m_working = false;
     // A reader that stopped without saying why (a spanned archive) still gets a line.

@@ -31,8 +31,9 @@ public:
     // or Close; otherwise the applied count when every member of the package was
     // committed, and 0 when any was refused or rolled back. With bAutoClose the dialog
     // hides itself after the work and the package file is deleted afterwards.
-    // Unloads the dialog before it returns.
-    int ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose);
+    // outOfOrder, when given, is set when a member was refused because it does not
+    // follow the newest update of the base. Unloads the dialog before it returns.
+    int ShowMeEx(QWidget *parent, const QString &strFile, bool bAutoClose, bool *outOfOrder = nullptr);
     // It unloads itself once its package is done with.
     bool goesWhenWorkEnds() const override { return m_inShow; }
     // Applies one unpacked member file in a transaction of its own and deletes it.

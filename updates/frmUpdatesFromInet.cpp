@@ -5,28 +5,34 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStorageInfo>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Clock.h"
-#include "core/DataFolder.h"
 #include "updates/HalfEven.h"
 #include "core/SettingKeys.h"
 #include "platform/ButtonRow.h"
 #include "platform/FontLayout.h"
 #include "platform/Twips.h"
 #include "updates/UpdateServerClient.h"
+#include "updates/UpdatesFolder.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
 #include "updates/frmUpdatesFromFile.h"
@@ -34,19 +40,70 @@
 
 namespace {
 
-// Word wrap in a tree view needs the column's width when it measures a row.
-class ColumnWrapDelegate : public QStyledItemDelegate {
+// A row of the list wraps its text within its column and is as high as that text. Its
+// height and its painting come from one routine (textPlace): the same font, width,
+// margins and flags, so that the text fits its row by construction on any machine.
+class WrappedRowDelegate : public QStyledItemDelegate {
 public:
-    explicit ColumnWrapDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+    explicit WrappedRowDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem o(option);
-        // The style wraps only within a valid rectangle: its height does not count.
-        o.rect = QRect(0, 0, m_view->columnWidth(index.column()), 1);
-        return QStyledItemDelegate::sizeHint(o, index);
+        initStyleOption(&o, index);
+        o.rect = QRect(0, 0, m_view->columnWidth(index.column()), kTall);
+        const int icon = o.features & QStyleOptionViewItem::HasDecoration ? o.decorationSize.height() : 0;
+        return QSize(o.rect.width(), std::max(icon, textPlace(o).height()) + 2 * verticalMargin(o));
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QRect place = textPlace(o);
+        const QString text = o.text;
+        // The style draws the row's background, selection, focus and picture; the text is ours.
+        o.text.clear();
+        style(o)->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        if (text.isEmpty() || place.width() <= 0)
+            return;
+        const QPalette::ColorGroup group = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (o.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(o.font);
+        painter->setPen(o.palette.color(group, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(place, textFlags(o), text);
+        painter->restore();
     }
 
 private:
+    static constexpr int kTall = 1 << 20;
+
+    static QStyle *style(const QStyleOptionViewItem &o) { return o.widget ? o.widget->style() : QApplication::style(); }
+    static int textFlags(const QStyleOptionViewItem &o)
+    {
+        return int(o.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    }
+    static int verticalMargin(const QStyleOptionViewItem &o)
+    {
+        return style(o)->pixelMetric(QStyle::PM_FocusFrameVMargin, &o, o.widget) + 1;
+    }
+    // Where the text of a cell at o.rect goes and how much room it takes: the style's text
+    // column less its margins across, as many lines down as the text needs in o's font on
+    // the widget, centred in a row that is higher than its text (the picture's height).
+    static QRect textPlace(const QStyleOptionViewItem &o)
+    {
+        const QFontMetrics metrics(o.font, o.widget);
+        const int hMargin = style(o)->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, o.widget) + 1;
+        const QRect column = style(o)->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).adjusted(hMargin, 0, -hMargin, 0);
+        int height = metrics.height();
+        if (!o.text.isEmpty() && column.width() > 0)
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, column.width(), kTall), textFlags(o), o.text).height());
+        const int free = o.rect.height() - 2 * verticalMargin(o) - height;
+        return QRect(column.left(), o.rect.top() + verticalMargin(o) + std::max(0, free / 2), column.width(), height);
+    }
+
     QTreeView *m_view;
 };
 
@@ -123,11 +180,13 @@ void frmUpdatesFromInet::buildControls()
     lblStatus = new QLabel(QStringLiteral("Свързване..."), this);
     lblStatus->setIndent(4);
     FontLayout::setDesignMinimum(lblStatus, QSize(0, Twips::toPixels(375)));
+    // The status line wraps, and the layout moves what lies below it down until all of it shows.
+    lblStatus->setWordWrap(true);
     lvUpdates = new QTreeWidget(this);
     lvUpdates->setRootIsDecorated(false);
     lvUpdates->setUniformRowHeights(false);
     lvUpdates->setWordWrap(true);
-    lvUpdates->setItemDelegate(new ColumnWrapDelegate(lvUpdates));
+    lvUpdates->setItemDelegate(new WrappedRowDelegate(lvUpdates));
     lvUpdates->setHeaderLabels({QStringLiteral("Актуализация от"), QStringLiteral("Големина"), QStringLiteral("id")});
     lvUpdates->header()->setStretchLastSection(false);
     lvUpdates->header()->resizeSection(0, Twips::toPixels(5000));
@@ -235,26 +294,49 @@ void frmUpdatesFromInet::SetTexts(int issue)
                    + QLatin1Char(' ') + text(SettingKey::TXT_OT) + QLatin1Char(' '));
     cmdUpdate->setText(text(SettingKey::TXT_UPDATE_INET_UPDATING));
     cmdCancel->setText(text(SettingKey::TXT_CANCEL));
-    lblStatus->setText(text(SettingKey::TXT_UPDATE_INET_CONNECTING));
+    showStatus(text(SettingKey::TXT_UPDATE_INET_CONNECTING));
+}
+
+void frmUpdatesFromInet::showStatus(const QString &t)
+{
+    lblStatus->setText(t);
+    lblStatus->repaint();
 }
 
 void frmUpdatesFromInet::SetStatus(const QString &t)
 {
     m_showStates = false;
-    lblStatus->setText(t);
-    lblStatus->repaint();
+    showStatus(t);
     cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
+}
+
+QString frmUpdatesFromInet::requestFailure(const char *otherwise) const
+{
+    if (m_client->certificateRefused())
+        return text(SettingKey::TXT_UPDATE_INET_BADCERT);
+    switch (m_client->redirectEnd()) {
+    case UpdateServerClient::RedirectRefused:
+        return text(SettingKey::TXT_UPDATE_INET_BADREDIRECT);
+    case UpdateServerClient::RedirectLoop:
+        return text(SettingKey::TXT_UPDATE_INET_REDIRECTLOOP);
+    default:
+        return text(otherwise);
+    }
 }
 
 void frmUpdatesFromInet::SetProgress(int bar, int n)
 {
+    // A download reports every piece it writes: only a new figure is shown and painted.
+    const QString shown = QString::number(n) + QStringLiteral(" %");
+    if (pbUpdates[bar]->value() == n && lbUpdates[bar]->text() == shown)
+        return;
     if (pbUpdates[bar]->maximum() < n)
         pbUpdates[bar]->setMaximum(n);
     pbUpdates[bar]->setValue(n);
     // The bar repaints itself only after a step of several pixels; a partial paint under
     // its label would otherwise leave it behind for good.
     pbUpdates[bar]->update();
-    lbUpdates[bar]->setText(QString::number(n) + QStringLiteral(" %"));
+    lbUpdates[bar]->setText(shown);
 }
 
 void frmUpdatesFromInet::onState(int state)
@@ -280,8 +362,7 @@ void frmUpdatesFromInet::onState(int state)
         t = text(SettingKey::TXT_UPDATE_INET_ERRTALKINGTOSERVER);
         break;
     }
-    lblStatus->setText(t);
-    lblStatus->repaint();
+    showStatus(t);
 }
 
 void frmUpdatesFromInet::showEvent(QShowEvent *event)
@@ -322,8 +403,7 @@ void frmUpdatesFromInet::Activate()
         SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
         m_stop = true;
     } else if (r != R::Ok) {
-        SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
-                                                      : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+        SetStatus(requestFailure(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
         m_stop = true;
     } else if (!m_client->isSuccess()) {
         // An error page is no list, and no empty list either.
@@ -338,22 +418,30 @@ void frmUpdatesFromInet::Activate()
         const R read = m_client->ReadBody(kMaxListBytes, &body);
         if (!self)
             return;
+        // The server answered: a reply too long, cut short or not in the list's form is said
+        // to be no valid list, not a failure to connect.
         if (read == R::Stopped) {
+        } else if (read == R::TimedOut) {
+            SetStatus(text(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            m_stop = true;
         } else if (read != R::Ok) {
-            SetStatus(text(read == R::TimedOut ? SettingKey::TXT_UPDATE_INET_NORESPONSE
-                                               : SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+            SetStatus(text(SettingKey::TXT_UPDATE_INET_BADLIST));
             m_stop = true;
         } else if (!m_stop) {
             const UpdateList::Parsed parsed =
                 UpdateList::Parse(UpdateList::AfterMarker(UpdateList::DecodeReply(body, m_client->header("Content-Type"))));
             FillUpdateList(parsed);
-            if (parsed.failed) {
-                SetStatus(text(SettingKey::TXT_UPDATE_INET_ERRCONNECTING));
+            if (parsed.failed || parsed.unknown) {
+                SetStatus(text(SettingKey::TXT_UPDATE_INET_BADLIST));
                 m_stop = true;
             } else {
                 m_showStates = false;
-                lblStatus->setText(QStringLiteral("Готово."));
-                lblStatus->repaint();
+                showStatus(QStringLiteral("Готово."));
+                if (!cmdUpdate->isEnabled()) {
+                    // Nothing to update: the cancel button closes at once.
+                    m_stop = true;
+                    cmdCancel->setText(text(SettingKey::TXT_UPDATE_INET_CLOSE));
+                }
             }
         }
     }
@@ -378,7 +466,10 @@ void frmUpdatesFromInet::FillUpdateList(const UpdateList::Parsed &parsed)
     cmdCancel->setEnabled(true);
     if (parsed.singleLine)
         hideSizeColumn();
-    if (parsed.noUpdates) {
+    if (parsed.unknown)
+        return;
+    // A list that is empty says as much as "NO".
+    if (parsed.noUpdates || (parsed.rows.isEmpty() && !parsed.failed)) {
         if (!parsed.singleLine)
             hideSizeColumn();
         addNoUpdatesRow();
@@ -422,8 +513,11 @@ void frmUpdatesFromInet::cmdUpdate_Click()
             m_totalSize += item->data(0, kSizeRole).toLongLong();
     }
     cmdUpdate->setEnabled(false);
+    // What an earlier run that was cut short left in the download folder goes first.
+    UpdatesFolder::RemoveLeftovers();
     showProgressPanel(true);
     m_received = 0;
+    m_missed.clear();
     SetProgress(0, 0);
     SetProgress(1, 0);
 
@@ -435,6 +529,10 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         if (uti.isEmpty())
             continue;
         m_currentRow = i + 1;
+        if (!roomFor(item, item->data(0, kSizeRole).toLongLong())) {
+            ok = false;
+            break;
+        }
         m_showStates = true;
         const R r = m_client->Execute(UpdateServerClient::DownloadAddress(option(SettingKey::GetUpdatePage), uti));
         if (!self)
@@ -447,8 +545,8 @@ void frmUpdatesFromInet::cmdUpdate_Click()
         } else if (r == R::Stopped) {
             ok = false;
         } else {
-            SetStatus(text(m_client->certificateRefused() ? SettingKey::TXT_UPDATE_INET_BADCERT
-                                                          : SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            SetStatus(requestFailure(SettingKey::TXT_UPDATE_INET_NORESPONSE));
+            missed(item);
             ok = false;
         }
     }
@@ -473,6 +571,10 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (m_client->isSuccess() && type.contains("application/")) {
         const qint64 listed = row->data(0, kSizeRole).toLongLong();
         const qint64 length = m_client->contentLength();
+        if (!roomFor(row, length)) {
+            m_client->Cancel();
+            return false;
+        }
         if (!(listed > 0 && length >= 0 && length != listed))
             path = DownloadToFile(listed > 0 ? listed : length);
     }
@@ -482,17 +584,19 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (path.isEmpty() || m_stop) {
         if (!path.isEmpty())
             QFile::remove(path);
-        setRowIcon(row, IconFailed);
-        setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        failDownload(row);
         return false;
     }
     m_inPackage = true;
     auto *dialog = new frmUpdatesFromFile;
-    const int n = dialog->ShowMeEx(this, path, true);
+    bool outOfOrder = false;
+    const int n = dialog->ShowMeEx(this, path, true, &outOfOrder);
     if (!self)
         return false;
     m_inPackage = false;
     QFile::remove(path);
+    // The package dialog has left its last status here.
+    showStatus(lblStatus->text());
     if (n > 0) {
         setRowIcon(row, IconApplied);
         return true;
@@ -503,6 +607,45 @@ bool frmUpdatesFromInet::DownloadAndApply(QTreeWidgetItem *row)
     if (!why.isEmpty() && !why.front().isSpace())
         why.prepend(QLatin1Char(' '));
     setRowText(row, row->text(0) + why);
+    // Refused as not following the base, after an earlier row could not be fetched: that is why.
+    if (n == 0 && outOfOrder && !m_missed.isEmpty())
+        showStatus(lblStatus->text() + QLatin1Char(' ')
+                   + Texts::Replace(text(SettingKey::TXT_UPDATE_INET_AFTERMISSING), QStringLiteral("%s"), m_missed));
+    m_stop = true;
+    return false;
+}
+
+void frmUpdatesFromInet::failDownload(QTreeWidgetItem *row)
+{
+    missed(row);
+    setRowIcon(row, IconFailed);
+    setRowText(row, row->text(0) + QLatin1Char(' ') + text(SettingKey::TXT_UPDATE_INET_ERRDLING));
+}
+
+void frmUpdatesFromInet::missed(const QTreeWidgetItem *row)
+{
+    if (m_missed.isEmpty())
+        m_missed = row->text(0);
+}
+
+bool frmUpdatesFromInet::roomFor(QTreeWidgetItem *row, qint64 bytes)
+{
+    if (bytes <= 0)
+        return true;
+    const QString folder = UpdatesFolder::Prepare();
+    const qint64 free = folder.isEmpty() ? -1 : QStorageInfo(folder).bytesAvailable();
+    // Free space that cannot be told: the download itself says when the disk is full.
+    if (free < 0 || bytes <= free)
+        return true;
+    failDownload(row);
+    const QLocale bg(QLocale::Bulgarian);
+    auto megabytes = [&bg](qint64 n) { return bg.toString(double(n) / (1024.0 * 1024.0), 'f', 1); };
+    QString t = text(SettingKey::TXT_UPDATE_INET_NOSPACE);
+    t = Texts::Replace(t, QStringLiteral("%need"), megabytes(bytes));
+    t = Texts::Replace(t, QStringLiteral("%free"), megabytes(free));
+    t = Texts::Replace(t, QStringLiteral("%folder"), QDir::toNativeSeparators(folder));
+    SetStatus(t);
+    // Later packages follow this one: none of them can be applied without it.
     m_stop = true;
     return false;
 }
@@ -515,19 +658,9 @@ void frmUpdatesFromInet::setRowText(QTreeWidgetItem *row, const QString &text)
     row->setToolTip(0, text);
 }
 
-QString frmUpdatesFromInet::DownloadFolder()
-{
-    const QString folder = DataFolder::path(QStringLiteral("Updates"));
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return QString();
-    // Only this user may read or plant files there.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return QFileInfo(folder).isDir() ? folder : QString();
-}
-
 QString frmUpdatesFromInet::DownloadToFile(qint64 expected)
 {
-    const QString folder = DownloadFolder();
+    const QString folder = UpdatesFolder::Prepare();
     if (folder.isEmpty())
         return QString();
     QFile file;

@@ -44,8 +44,6 @@ public:
     bool goesWhenWorkEnds() const override { return m_working > 0 || m_inPackage || m_modal; }
     // True once the list request has run (whatever its end).
     bool listRequested() const { return m_activated && m_working == 0; }
-    // The folder downloads go to (created private when missing).
-    static QString DownloadFolder();
 
     QLabel *lblStatus = nullptr;
     QTreeWidget *lvUpdates = nullptr;
@@ -65,9 +63,20 @@ protected:
 
 private:
     void setRowText(QTreeWidgetItem *row, const QString &text);
+    // Marks the row's download failed.
+    void failDownload(QTreeWidgetItem *row);
+    // Notes the row as the first of this run that could not be fetched.
+    void missed(const QTreeWidgetItem *row);
+    // True when the download folder has room for a package of bytes; else the row's
+    // download fails, the status line says how much is needed and the loop ends.
+    bool roomFor(QTreeWidgetItem *row, qint64 bytes);
     void buildControls();
     void SetTexts(int issue);
     void SetStatus(const QString &text);
+    // Puts text in the status line, which grows to show all of it.
+    void showStatus(const QString &text);
+    // Why the last request failed: a refused certificate or redirect, else the text of otherwise.
+    QString requestFailure(const char *otherwise) const;
     void SetProgress(int bar, int n);
     void onState(int state);
     void Activate();
@@ -97,4 +106,6 @@ private:
     qint64 m_received = 0;
     int m_grownBy = 0;
     QWidget *m_progressPanel = nullptr;
+    // The text of the first row of this run that could not be fetched ("" when none).
+    QString m_missed;
 };

@@ -3,23 +3,30 @@
 // in the same run; and the peak memory of the application beside the size of the
 // package's largest member, for one large member and for the same records in four;
 // and downloading that package from python3's http.server on 127.0.0.1, against curl
-// fetching the same file, with the growth of the downloading process's peak.
+// fetching the same file, with the growth of the downloading process's peak; and the
+// whole update from that server in the internet update dialog, from the click on its
+// update button to its status of success, against curl fetching the package and the
+// sqlite3 tool running its statements, the two sides in turn.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "tests/updates/PackageProducer.h"
@@ -27,7 +34,10 @@
 #include "core/Cp1251.h"
 #include "updates/PackageRun.h"
 #include "updates/UpdateServerClient.h"
+#include "core/SettingKeys.h"
 #include "core/cDB.h"
+#include "core/clsOptions.h"
+#include "updates/frmUpdatesFromInet.h"
 
 namespace {
 
@@ -71,8 +81,9 @@ QByteArray member(int from, int to, const QString &line1, const QString &uti)
 
 Workload &workload()
 {
-    static Workload *w = [] {
-        auto *wl = new Workload;
+    // Made once, and its folder removed at exit.
+    static const std::unique_ptr<Workload> w = [] {
+        auto wl = std::make_unique<Workload>();
         const QString root = wl->dir.path();
         wl->emptyDb = root + QStringLiteral("/empty.db");
         {
@@ -303,15 +314,135 @@ void BM_DownloadPackageAgainstCurl(benchmark::State &state)
         state.SkipWithError("the download failed");
 }
 
+// Runs the internet update dialog in this process on the program folder home against the
+// server at base, from the click on its update button to its end; seconds, or -1 when it
+// did not end in success.
+double updateFromServerHere(const QString &home, const QString &base, long *baseKb)
+{
+    qputenv("VARNIKOR_HOME", home.toUtf8());
+    clsOptions &o = ModStaticOptions::GetOptions();
+    o.setDBProperty(QString::fromLatin1(SettingKey::ListUpdatesPage), base + QStringLiteral("/list-[LUID].txt"));
+    o.setDBProperty(QString::fromLatin1(SettingKey::GetUpdatePage), base + QStringLiteral("/[UID].vud"));
+    auto *dlg = new frmUpdatesFromInet;
+    dlg->load();
+    dlg->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!dlg->listRequested() && wait.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    if (!dlg->cmdUpdate->isEnabled())
+        return -1;
+    *baseKb = bench::residentKb();
+    bench::resetHighWater();
+    QElapsedTimer t;
+    t.start();
+    dlg->cmdUpdate->click();
+    const double secs = t.nsecsElapsed() / 1e9;
+    const bool ok = dlg->lblStatus->text() == Texts::Get(QString::fromLatin1(SettingKey::TXT_UPDATE_INET_ALLSUCCESS));
+    if (!ok)
+        fprintf(stderr, "%s\n", qPrintable(dlg->lblStatus->text()));
+    delete dlg;
+    ModStaticOptions::Release();
+    return ok ? secs : -1;
+}
+
+// The whole update from the local server as the user waits for it, against the two tools
+// that do the same: curl -o of the package, then sqlite3 on its statements.
+void BM_UpdateFromServerAgainstCurlAndSqlite3(benchmark::State &state)
+{
+    const Workload &w = workload();
+    const QString site = w.dir.path() + QStringLiteral("/site");
+    QDir().mkpath(site);
+    QFile::remove(site + QStringLiteral("/1.vud"));
+    QFile::copy(w.onePackage, site + QStringLiteral("/1.vud"));
+    producer::writeFile(site + QStringLiteral("/list-.txt"),
+                        "1|c215l|45|" + QByteArray::number(QFileInfo(w.onePackage).size()) + "\r\n");
+    StaticServer server(site);
+    if (server.port == 0) {
+        state.SkipWithError("python3 -m http.server did not start");
+        return;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:") + QString::number(server.port);
+    const QString home = w.dir.path() + QStringLiteral("/home");
+    const QString fetched = w.dir.path() + QStringLiteral("/fetched.vud");
+    double ours = 0, theirs = 0;
+    qint64 peak = 0;
+    bool ok = true, oursFirst = true;
+    auto runOurs = [&] {
+        QDir(home).removeRecursively();
+        bench::fillProgramFolder(home, false);
+        QFile::copy(w.emptyDb, home + QStringLiteral("/DB/KorDb.db"));
+        QFile(home + QStringLiteral("/DB/KorDb.db")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--inet"), home, base});
+        p.waitForFinished(-1);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        const double secs = f.size() == 3 ? f[0].toDouble() : -1;
+        ok = ok && secs > 0;
+        if (f.size() == 3)
+            peak = (f[2].toLongLong() - f[1].toLongLong()) * 1024;
+        ours += secs;
+        return secs;
+    };
+    auto runTheirs = [&] {
+        const QString dbPath = freshDb(w, QStringLiteral("cli.db"));
+        QFile::remove(fetched);
+        QElapsedTimer t;
+        t.start();
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), fetched, base + QStringLiteral("/1.vud")});
+        curl.waitForFinished(-1);
+        QProcess sqlite;
+        sqlite.setStandardInputFile(w.sqlFile);
+        sqlite.start(QStringLiteral("sqlite3"), {dbPath});
+        sqlite.waitForFinished(-1);
+        const double secs = t.nsecsElapsed() / 1e9;
+        ok = ok && QFileInfo(fetched).size() == QFileInfo(w.onePackage).size();
+        theirs += secs;
+        return secs;
+    };
+    for (auto _ : state) {
+        double a, b;
+        if (oursFirst) {
+            a = runOurs();
+            b = runTheirs();
+        } else {
+            b = runTheirs();
+            a = runOurs();
+        }
+        (void)b;
+        oursFirst = !oursFirst;
+        state.SetIterationTime(a > 0 ? a : 0);
+    }
+    state.counters["package_MB"] = w.packageBytes / 1e6;
+    state.counters["ours_s"] = ours / state.iterations();
+    state.counters["curl_sqlite3_s"] = theirs / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+    state.counters["peak_MB"] = peak / 1e6;
+    if (!ok)
+        state.SkipWithError("the update did not end in success");
+}
+
 BENCHMARK(BM_ApplyPackageAgainstSqlite3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfFourMembers)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryOfOneLargeStatement)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadPackageAgainstCurl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateFromServerAgainstCurlAndSqlite3)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--inet") {
+        bench::offscreenUnlessSet();
+        QApplication app(argc, argv);
+        bench::useBuiltEngine();
+        long base = 0;
+        const double secs = updateFromServerHere(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), &base);
+        printf("%.6f %ld %ld\n", secs, base, bench::highWaterKb());
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::string(argv[1]) == "--apply") {
         bench::useBuiltEngine();

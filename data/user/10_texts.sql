@@ -154,6 +154,12 @@ INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_UPDATING','Актуал�
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_FILE_NOTAPPLIED','Актуализацията не е приложена. Неприложени файлове: %s');
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_FILE_PARTIAL','Актуализацията е приложена частично. Неприложени файлове: %s');
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_BADCERT','Сървърът за актуализации не можа да докаже самоличността си: сертификатът му не е валиден или не е издаден от доверен издател. Нищо не е изтеглено.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_FILE_ALREADYAPPLIED','Тази актуализация вече е приложена към вашата база данни. Нищо не е променено.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_AFTERMISSING','Тя следва актуализацията „%s“, която не можа да бъде изтеглена.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_BADLIST','Сървърът за актуализации отговори, но отговорът му не е валиден списък с актуализации.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_BADREDIRECT','Сървърът за актуализации пренасочи заявката към по-малко сигурен адрес (от https към http или към друг вид адрес). Нищо не е изтеглено.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_NOSPACE','Няма достатъчно свободно място на диска за актуализацията: нужни са %need MB, а в %folder са свободни %free MB. Освободете място и опитайте отново.');
+INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_INET_REDIRECTLOOP','Сървърът за актуализации пренасочва заявката отново и отново, без да отговори. Нищо не е изтеглено.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_ZIP_BADNAME','Пакетът съдържа файл с недопустимо име: %s.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_ZIP_CANTOPEN','Файлът %s не може да бъде отворен.');
 INSERT INTO Settings(Key,Value) VALUES('TXT_UPDATE_ZIP_CHECKSUM','Файлът %s от пакета е повреден (контролната сума не съвпада).');

@@ -67,6 +67,7 @@ public:
         }
         if (QFileInfo(app + QStringLiteral("/HTML")).isDir())
             testing_home::copyTree(app + QStringLiteral("/HTML"), path(QStringLiteral("HTML")));
+        keepUpdatesOnThisMachine();
         m_previous = qEnvironmentVariable("VARNIKOR_HOME");
         m_hadPrevious = qEnvironmentVariableIsSet("VARNIKOR_HOME");
         qputenv("VARNIKOR_HOME", m_dir.path().toUtf8());
@@ -91,6 +92,19 @@ public:
     QString userDb() const { return path(QStringLiteral("DB/UserDb.db")); }
 
 private:
+    // No test asks the real update server: both update requests go to a port of this
+    // machine that nothing answers, unless the test names a server of its own.
+    void keepUpdatesOnThisMachine()
+    {
+        cDB db;
+        db.OpenDB(userDb());
+        db.ExecNonQuery(QStringLiteral("INSERT OR REPLACE INTO Settings(Key,Value) VALUES('ListUpdatesPage',"
+                                       "'http://127.0.0.1:1/start/listupdates.php?luid=[LUID]');"
+                                       "INSERT OR REPLACE INTO Settings(Key,Value) VALUES('GetUpdatePage',"
+                                       "'http://127.0.0.1:1/start/getupdate.php?uid=[UID]')"),
+                        false);
+    }
+
     QTemporaryDir m_dir;
     QString m_previous;
     bool m_hadPrevious = false;

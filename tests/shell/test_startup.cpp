@@ -1,6 +1,7 @@
 // Start-up: the order of its checks, its failures and the main window it brings up.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -222,6 +223,22 @@ TEST(Startup, MainWindowOnTheDemoLibrary)
     QCoreApplication::processEvents();
     EXPECT_EQ(m->frmMain->subWindow()->geometry(), QRect(QPoint(0, 0), m->mdiArea->viewport()->size()));
     EXPECT_FALSE(m->cmdEvents->isVisible());
+}
+
+// An update cut short by a kill leaves its download or unpacked members behind: the next
+// start removes them.
+TEST(Startup, LeftoversOfAnUpdateAreRemoved)
+{
+    ShellHome h;
+    const QString updates = h.home.path(QStringLiteral("Updates"));
+    ASSERT_TRUE(QDir().mkpath(updates + QStringLiteral("/sub")));
+    for (const QString &f : {QStringLiteral("/u1A2B.upd"), QStringLiteral("/sub/u107.upd")}) {
+        QFile file(updates + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left behind");
+    }
+    ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+    EXPECT_TRUE(QDir(updates).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST(Startup, TheButtonsBesideTheToolbarShowTheirWholeTextInTheUsersSize)

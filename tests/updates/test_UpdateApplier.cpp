@@ -156,6 +156,40 @@ TEST_F(ApplierTest, EmptyHistoryTakesAnyLineOneAndStartsAtOne)
     EXPECT_EQ(dump(QStringLiteral("SELECT id, uti FROM us")), QStringLiteral("1|201"));
 }
 
+TEST_F(ApplierTest, AnUpdateAlreadyInTheHistoryIsRefusedAndChangesNothing)
+{
+    // Line 1 names the update before and this one itself, so it passes its test again.
+    StreamWriter w = stream(QStringLiteral("200|201"));
+    w.record('c', QStringLiteral("dt (id, tt, tp) VALUES (9, 'Нов закон', '1')"));
+    ASSERT_TRUE(apply(w.bytes())) << lastError.toStdString();
+    ASSERT_TRUE(fx.db.ExecNonQuery(QStringLiteral("DELETE FROM dt WHERE id=9"), false));
+    const QByteArray before = dbBytes();
+    const struct {
+        const char *line1;
+        const char *line2;
+    } cases[] = {
+        {"200|201", "201|c213n"},   // the same package again
+        {"201", "150|c213n"},       // an older update sent again, its id stored as a number
+        {"201", "0150|c213n"},      // the same number written otherwise
+    };
+    for (const auto &c : cases) {
+        statuses.clear();
+        StreamWriter again = stream(QString::fromLatin1(c.line1), QString::fromLatin1(c.line2));
+        again.record('c', QStringLiteral("dt (id, tt, tp) VALUES (9, 'Нов закон', '1')"));
+        EXPECT_FALSE(apply(again.bytes())) << c.line2;
+        EXPECT_EQ(dbBytes(), before) << c.line2;
+        EXPECT_EQ(statuses.value(statuses.size() - 1), QStringLiteral("TXT_UPDATE_FILE_ALREADYAPPLIED")) << c.line2;
+        EXPECT_EQ(applied, 0);
+    }
+    // Ids are compared as line 1 compares them: letter case aside.
+    StreamWriter text = stream(QStringLiteral("201"), QStringLiteral("Q7|") + key(2026, 1, 5));
+    ASSERT_TRUE(apply(text.bytes())) << lastError.toStdString();
+    statuses.clear();
+    EXPECT_FALSE(apply(stream(QStringLiteral("q7"), QStringLiteral("q7|") + key(2026, 1, 5)).bytes()));
+    EXPECT_EQ(statuses.value(statuses.size() - 1), QStringLiteral("TXT_UPDATE_FILE_ALREADYAPPLIED"));
+    EXPECT_EQ(dump(QStringLiteral("SELECT count(*) FROM us WHERE uti IN ('Q7', 'q7')")), QStringLiteral("1"));
+}
+
 TEST_F(ApplierTest, FailingStatementInTheThirdBatchChangesNothing)
 {
     const QByteArray before = dbBytes();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -75,6 +76,23 @@ TEST_F(UpdateDialogTest, AppliesClosesItselfAndDeletesThePackage)
     EXPECT_EQ(db->GetSingleValue(QStringLiteral("SELECT uti FROM us"), QString(), false).toString(), QStringLiteral("501"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dlg.isNull());
+}
+
+// A package the user picks in the folder it is unpacked into stays until it is applied;
+// what an update cut short left there goes first.
+TEST_F(UpdateDialogTest, LeftoversGoButNotThePackageAboutToBeApplied)
+{
+    const QString updates = home.path(QStringLiteral("Updates"));
+    ASSERT_TRUE(QDir().mkpath(updates + QStringLiteral("/sub")));
+    const QString pkg = updates + QStringLiteral("/chosen.vud");
+    ASSERT_TRUE(producer::writeFile(pkg, ZipWriter().add("u1.upd", member("501", "dt (id, tt, tp) VALUES (1, 'Закон', '1')")).bytes()));
+    ASSERT_TRUE(producer::writeFile(updates + QStringLiteral("/u9F00.upd"), "a download cut off"));
+    ASSERT_TRUE(producer::writeFile(updates + QStringLiteral("/sub/u1.upd"), "a member left unpacked"));
+    QPointer<frmUpdatesFromFile> dlg = new frmUpdatesFromFile;
+    EXPECT_GT(dlg->ShowMeEx(nullptr, pkg, true), 0);
+    EXPECT_EQ(ziptools::filesBelow(updates), QStringList());
+    EXPECT_EQ(ModStaticOptions::GetOptions().DB()->GetSingleValue(QStringLiteral("SELECT uti FROM us"), QString(), false).toString(),
+              QStringLiteral("501"));
 }
 
 TEST_F(UpdateDialogTest, TheWholeStatusShowsInTheWindow)

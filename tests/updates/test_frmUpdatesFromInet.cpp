@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -26,6 +29,8 @@
 #include "tests/updates/PackageProducer.h"
 #include "core/SettingKeys.h"
 #include "tests/updates/StaticServer.h"
+#include "tests/common/PaintedText.h"
+#include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
 #include "updates/UpdateApplier.h"
 #include "updates/UpdateList.h"
@@ -55,6 +60,7 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000)
 class ScriptedServer : public QObject {
 public:
     struct Reply {
+        QByteArray status = "200 OK";
         QByteArray type = "application/octet-stream";
         QByteArray body;
         QByteArray extraHeaders;
@@ -95,7 +101,7 @@ private:
                 QTimer::singleShot(r.delayMs, this, [guard, r] {
                     if (!guard)
                         return;
-                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.type + "\r\nContent-Length: "
+                    QByteArray head = "HTTP/1.1 " + r.status + "\r\nContent-Type: " + r.type + "\r\nContent-Length: "
                                       + QByteArray::number(r.announced >= 0 ? r.announced : r.body.size()) + "\r\n"
                                       + r.extraHeaders + "Connection: close\r\n\r\n";
                     guard->write(head);
@@ -177,16 +183,64 @@ protected:
         QCoreApplication::processEvents();
     }
     QString rowText(int i) const { return dlg->lvUpdates->topLevelItem(i)->text(0); }
-    // The row's whole text shows: in lines as wide as its column, and in its tooltip.
+    // The row's whole text shows: every piece of it as the list paints it lies inside the
+    // row and its column, and its tooltip holds it too.
     void expectReadable(int i) const
     {
         QTreeWidget *list = dlg->lvUpdates;
         QTreeWidgetItem *row = list->topLevelItem(i);
+        list->scrollToItem(row);
         QCoreApplication::processEvents();
         EXPECT_EQ(row->toolTip(0), row->text(0));
-        const int textWidth = list->columnWidth(0) - list->iconSize().width() - 12;
-        const QRect needed = list->fontMetrics().boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, row->text(0));
-        EXPECT_GE(list->visualItemRect(row).height(), needed.height()) << row->text(0).toStdString();
+        QWidget *viewport = list->viewport();
+        PaintedText painted(viewport->width(), viewport->height(), viewport->logicalDpiX(), viewport->logicalDpiY());
+        viewport->render(&painted);
+        // The run of painted pieces that spells the row's text (line breaks fall at blanks).
+        auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString wanted = bare(row->text(0));
+        const QList<PaintedText::Piece> &pieces = painted.pieces();
+        QRectF covered;
+        for (qsizetype from = 0; from < pieces.size() && covered.isNull(); ++from) {
+            QString spelled;
+            QRectF rect;
+            for (qsizetype k = from; k < pieces.size() && wanted.startsWith(spelled + bare(pieces[k].text)); ++k) {
+                spelled += bare(pieces[k].text);
+                rect = rect.isNull() ? pieces[k].rect : rect.united(pieces[k].rect);
+                if (spelled == wanted) {
+                    covered = rect;
+                    break;
+                }
+            }
+        }
+        QStringList seen;
+        for (const PaintedText::Piece &p : pieces)
+            seen << p.text;
+        ASSERT_FALSE(covered.isNull()) << "not painted whole: " << row->text(0).toStdString() << "\npainted: "
+                                       << seen.join(QLatin1Char('|')).toStdString();
+        const QRect rowRect = list->visualItemRect(row);
+        const int left = list->header()->sectionViewportPosition(0);
+        const QRectF cell(left, rowRect.top(), list->columnWidth(0), rowRect.height());
+        EXPECT_TRUE(cell.contains(covered)) << row->text(0).toStdString() << ": painted " << covered.top() << ".."
+                                            << covered.bottom() << ", row " << cell.top() << ".." << cell.bottom();
+    }
+    // The whole status line shows: what the label paints spells its text inside it, and
+    // nothing lies over it.
+    void expectStatusReadable() const
+    {
+        QLabel *status = dlg->lblStatus;
+        PaintedText painted(status->width(), status->height(), status->logicalDpiX(), status->logicalDpiY());
+        status->render(&painted);
+        QString spelled;
+        QRectF covered;
+        for (const PaintedText::Piece &p : painted.pieces()) {
+            spelled += p.text;
+            covered = covered.isNull() ? p.rect : covered.united(p.rect);
+        }
+        auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        EXPECT_EQ(bare(spelled).toStdString(), bare(status->text()).toStdString());
+        EXPECT_TRUE(QRectF(status->rect()).contains(covered)) << covered.bottom() << " in " << status->height();
+        EXPECT_LT(status->geometry().bottom(), dlg->lvUpdates->geometry().top());
+        EXPECT_LE(dlg->cmdCancel->geometry().bottom(), dlg->height());
     }
     QString count(const char *sql) const { return db->GetSingleValue(QString::fromLatin1(sql), QString(), false).toString(); }
     static QString texts(const char *key) { return Texts::Get(QString::fromLatin1(key)); }
@@ -226,6 +280,63 @@ TEST_F(InetDialogTest, NoUpdates)
     EXPECT_EQ(rowText(0), texts(SettingKey::TXT_UPDATE_INET_NOUPDATES));
     EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
     EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/list-") + last + QStringLiteral(".txt")});
+    // Nothing is left to stop: the button says it closes, and it does at the first press.
+    EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+    dlg->cmdCancel->click();
+    EXPECT_FALSE(dlg->isVisible());
+}
+
+// An empty list says what "NO" says.
+TEST_F(InetDialogTest, AnEmptyListSaysThereAreNoNewUpdates)
+{
+    for (const QByteArray &reply : {QByteArray(""), QByteArray("\r\n"), QByteArray("NO\r\n"), QByteArray("<html><!-- -->\r\n")}) {
+        SCOPED_TRACE(reply.toStdString());
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = textReply(reply);
+        open();
+        EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("Готово."));
+        ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 1);
+        EXPECT_EQ(rowText(0), texts(SettingKey::TXT_UPDATE_INET_NOUPDATES));
+        EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
+        EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+        dlg->cmdCancel->click();
+        EXPECT_FALSE(dlg->isVisible());
+        delete dlg.data();
+    }
+}
+
+// A reply that came but is no update list is said to be one, not a failure to connect.
+TEST_F(InetDialogTest, AReplyThatIsNoListIsSaidToBeNone)
+{
+    ScriptedServer::Reply html = textReply("<html><body><h1>Сайтът е в ремонт</h1></body></html>");
+    html.type = "text/html; charset=utf-8";
+    ScriptedServer::Reply cut = textReply("107|c2abc|45|2048\r\n108|c2abd|46|2048\r\n");
+    cut.announced = 4000;
+    cut.sendOnly = 20;
+    const struct {
+        const char *label;
+        ScriptedServer::Reply reply;
+    } cases[] = {
+        {"a web page", html},
+        {"lines ended by LF alone", textReply("107|c21gp|45|2048\n108|c21gq|46|3584\n")},
+        {"junk lines", textReply("hello\r\nworld\r\n")},
+        {"a line that cannot be read", textReply("107|c21gp|45\r\n")},
+        {"2 MB", textReply(QByteArray(2 * 1024 * 1024, 'x'))},
+        {"cut short", cut},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = c.reply;
+        open();
+        EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADLIST));
+        EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+        EXPECT_FALSE(dlg->cmdUpdate->isEnabled());
+        EXPECT_TRUE(dlg->stopFlag());
+        delete dlg.data();
+    }
 }
 
 TEST_F(InetDialogTest, OneUpdateIsAppliedAndTheWindowGrowsWhileItWorks)
@@ -266,6 +377,24 @@ TEST_F(InetDialogTest, OneUpdateIsAppliedAndTheWindowGrowsWhileItWorks)
     // The second press of the cancel button closes it.
     dlg->cmdCancel->click();
     EXPECT_FALSE(dlg->isVisible());
+}
+
+// What a kill during an earlier run left (a download cut off, an unpacked member) goes
+// before the next run downloads anything.
+TEST_F(InetDialogTest, LeftoversOfARunCutShortGoBeforeTheNext)
+{
+    StaticServer server(site());
+    point(server.base());
+    const QByteArray pkg = package(last, QStringLiteral("107"), 400, 900001);
+    put(QStringLiteral("107.vud"), pkg);
+    put(QStringLiteral("list-") + last + QStringLiteral(".txt"), line(QStringLiteral("107"), 400, pkg.size()).toLatin1());
+    ASSERT_TRUE(QDir().mkpath(updates() + QStringLiteral("/sub")));
+    ASSERT_TRUE(producer::writeFile(updates() + QStringLiteral("/u1C2D3E.upd"), pkg.left(pkg.size() / 2)));
+    ASSERT_TRUE(producer::writeFile(updates() + QStringLiteral("/sub/u106.upd"), "member of an earlier package"));
+    open();
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconApplied);
+    expectClean();
 }
 
 TEST_F(InetDialogTest, SeveralUpdatesInTheirOrder)
@@ -321,9 +450,40 @@ TEST_F(InetDialogTest, MissingPackageFailsItsRowAndTheNextIsFetched)
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
     expectReadable(0);
+    // In a smaller or larger font the row wraps otherwise, and still holds its text.
+    for (int points : {7, 15}) {
+        QFont font = dlg->lvUpdates->font();
+        font.setPointSize(points);
+        dlg->lvUpdates->setFont(font);
+        dlg->lvUpdates->doItemsLayout();
+        SCOPED_TRACE(points);
+        expectReadable(0);
+    }
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconApplied);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_DONE));
     EXPECT_FALSE(utis().contains(QLatin1String("107")));
+    expectClean();
+}
+
+// A package refused because it follows one that could not be downloaded: the status line
+// names that one.
+TEST_F(InetDialogTest, APackageAfterOneNotDownloadedNamesIt)
+{
+    StaticServer server(site());
+    point(server.base());
+    const QByteArray b = package(QStringLiteral("107"), QStringLiteral("108"), 401, 900002);
+    put(QStringLiteral("108.vud"), b);
+    put(QStringLiteral("list-") + last + QStringLiteral(".txt"),
+        (line(QStringLiteral("107"), 400, 2048) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
+    open();
+    const QString first = rowText(0);
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
+    EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconFailed);
+    EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_FILE_CANTAPPLY) + QLatin1Char(' ')
+                                          + texts(SettingKey::TXT_UPDATE_INET_AFTERMISSING).replace(QStringLiteral("%s"), first));
+    expectStatusReadable();
+    EXPECT_FALSE(utis().contains(QLatin1String("108")));
     expectClean();
 }
 
@@ -384,49 +544,157 @@ TEST_F(InetDialogTest, ValuesArePercentEncodedInTheAddress)
     EXPECT_FALSE(UpdateServerClient::ListAddress(QStringLiteral("file:///etc/passwd?[LUID]"), QStringLiteral("1")).isValid());
 }
 
+ScriptedServer::Reply redirect(const QByteArray &status, const QByteArray &location)
+{
+    ScriptedServer::Reply r;
+    r.status = status;
+    r.type = "text/html";
+    r.body = "<p>moved</p>";
+    r.extraHeaders = "Location: " + location + "\r\n";
+    return r;
+}
+
+// Redirects on the server are followed for the list and for a package, relative or absolute.
+TEST_F(InetDialogTest, RedirectsThatThePolicyAllowsAreFollowed)
+{
+    ScriptedServer server;
+    point(server.base());
+    const QByteArray a = package(last, QStringLiteral("107"), 400, 900001);
+    server.routes["/list-" + last.toLatin1() + ".txt"] = redirect("302 Found", "/now/list.txt");
+    server.routes["/now/list.txt"] = textReply(line(QStringLiteral("107"), 400, a.size()).toLatin1());
+    server.routes["/107.vud"] = redirect("301 Moved Permanently", server.base().toLatin1() + "/packages/107.vud");
+    server.routes["/packages/107.vud"].body = a;
+    open();
+    ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("Готово."));
+    dlg->cmdUpdate->click();
+    EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconApplied);
+    EXPECT_TRUE(utis().endsWith(QLatin1String(",107")));
+    EXPECT_EQ(server.requests, (QStringList{QStringLiteral("/list-") + last + QStringLiteral(".txt"), QStringLiteral("/now/list.txt"),
+                                            QStringLiteral("/107.vud"), QStringLiteral("/packages/107.vud")}));
+    expectClean();
+}
+
+// A redirect to another scheme, or one redirect after another without end, is refused and said.
+TEST_F(InetDialogTest, RedirectsThatThePolicyRefusesAreSaid)
+{
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"ftp://127.0.0.1:1/list.txt", SettingKey::TXT_UPDATE_INET_BADREDIRECT},
+        {"file:///etc/passwd", SettingKey::TXT_UPDATE_INET_BADREDIRECT},
+        {"/loop", SettingKey::TXT_UPDATE_INET_REDIRECTLOOP},
+    };
+    for (const auto &[location, said] : cases) {
+        ScriptedServer server;
+        point(server.base());
+        server.routes["/list-" + last.toLatin1() + ".txt"] = redirect("302 Found", location);
+        server.routes["/loop"] = redirect("307 Temporary Redirect", "/loop");
+        open();
+        SCOPED_TRACE(location.toStdString());
+        EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+        EXPECT_EQ(dlg->lblStatus->text(), texts(said));
+        EXPECT_TRUE(dlg->stopFlag());
+        delete dlg.data();
+    }
+}
+
+// python3's http.server over https on 127.0.0.1 with a certificate of its own, serving a
+// folder; a path "/to/<address>" answers 302 to that address.
+class HttpsServer {
+public:
+    HttpsServer(const QString &folder, const QString &workDir)
+    {
+        key = workDir + QStringLiteral("/key.pem");
+        cert = workDir + QStringLiteral("/cert.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                                  QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                                                  QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                                  QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return;
+        m_proc.start(QStringLiteral("python3"),
+                     {QStringLiteral("-u"), QStringLiteral("-c"),
+                      QStringLiteral("import http.server, ssl, sys, functools, urllib.parse\n"
+                                     "class H(http.server.SimpleHTTPRequestHandler):\n"
+                                     "    def do_GET(self):\n"
+                                     "        if self.path.startswith('/to/'):\n"
+                                     "            self.send_response(302)\n"
+                                     "            self.send_header('Location', urllib.parse.unquote(self.path[4:]))\n"
+                                     "            self.send_header('Content-Length', '0')\n"
+                                     "            self.end_headers()\n"
+                                     "        else:\n"
+                                     "            super().do_GET()\n"
+                                     "h = functools.partial(H, directory=sys.argv[1])\n"
+                                     "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
+                                     "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+                                     "c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
+                                     "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+                                     "print('port', s.server_address[1], flush=True)\n"
+                                     "s.serve_forever()\n"),
+                      folder, cert, key});
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains('\n') && t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning) {
+            m_proc.waitForReadyRead(200);
+            out += m_proc.readAllStandardOutput();
+        }
+        port = out.trimmed().split(' ').value(1).toInt();
+    }
+    ~HttpsServer()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:") + QString::number(port); }
+    // What the server logged so far (its requests among it).
+    QByteArray log() { return m_log += m_proc.readAllStandardError(); }
+
+    int port = 0;
+    QString key, cert;
+
+private:
+    QProcess m_proc;
+    QByteArray m_log;
+};
+
 // An https server whose certificate no authority signed: the list is never asked for.
 TEST_F(InetDialogTest, UntrustedCertificateIsRefused)
 {
-    const QString key = home.path(QStringLiteral("key.pem"));
-    const QString cert = home.path(QStringLiteral("cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                                              QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
-                                              QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                                              QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     put(QStringLiteral("list-") + last + QStringLiteral(".txt"), "NO");
-    QProcess server;
-    server.start(QStringLiteral("python3"),
-                 {QStringLiteral("-u"), QStringLiteral("-c"),
-                  QStringLiteral("import http.server, ssl, sys, functools\n"
-                                 "h = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])\n"
-                                 "s = http.server.HTTPServer(('127.0.0.1', 0), h)\n"
-                                 "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
-                                 "c.load_cert_chain(sys.argv[2], sys.argv[3])\n"
-                                 "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
-                                 "print('port', s.server_address[1], flush=True)\n"
-                                 "s.serve_forever()\n"),
-                  site(), cert, key});
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains('\n') && t.elapsed() < 15000 && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(200);
-        out += server.readAllStandardOutput();
-    }
-    const int port = out.trimmed().split(' ').value(1).toInt();
-    ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
-    point(QStringLiteral("https://127.0.0.1:") + QString::number(port));
+    HttpsServer server(site(), home.root());
+    ASSERT_GT(server.port, 0);
+    point(server.base());
     open();
     EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADCERT));
     EXPECT_TRUE(dlg->stopFlag());
-    server.kill();
-    server.waitForFinished(5000);
-    EXPECT_FALSE(server.readAllStandardError().contains("GET /"));
+    EXPECT_FALSE(server.log().contains("GET /"));
+}
+
+// The same server trusted: a redirect of its list from https to http is refused, and the
+// http server is never asked.
+TEST_F(InetDialogTest, RedirectFromHttpsToHttpIsRefused)
+{
+    HttpsServer server(site(), home.root());
+    ASSERT_GT(server.port, 0);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(QSslCertificate::fromPath(server.cert));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    ScriptedServer plain;
+    plain.routes["/list.txt"] = textReply("NO");
+    auto &o = ModStaticOptions::GetOptions();
+    o.setDBProperty(QString::fromLatin1(SettingKey::ListUpdatesPage),
+                    server.base() + QStringLiteral("/to/") + QString::fromLatin1(QUrl::toPercentEncoding(plain.base() + QStringLiteral("/list.txt"))));
+    open();
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_INET_BADREDIRECT));
+    EXPECT_EQ(dlg->lvUpdates->topLevelItemCount(), 0);
+    EXPECT_TRUE(dlg->stopFlag());
+    EXPECT_TRUE(server.log().contains("GET /to/"));
+    EXPECT_EQ(plain.requests, QStringList());
 }
 
 TEST_F(InetDialogTest, SlowServerTimesOutAndTheLoopGoesOn)
@@ -534,6 +802,54 @@ TEST_P(HostileDownloads, ApplyOnlyAWholeListedPackageAndLeaveTheFolderClean)
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDownloads, ::testing::ValuesIn(kHostile),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// A package larger than the free space of the download folder, as the list or its
+// Content-Length announces it, is not read: its row fails, the status line says how much
+// is needed where, and the loop ends there.
+TEST_F(InetDialogTest, PackageLargerThanTheFreeSpaceIsNotDownloaded)
+{
+    const qint64 huge = 900'000'000'000'000LL;   // no disk has that much free
+    const struct {
+        const char *label;
+        qint64 listed, announced;
+        int requests;   // the list's included
+    } cases[] = {
+        {"the list says", huge, -1, 1},
+        {"the reply says", 0, huge, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedServer server;
+        point(server.base());
+        const QByteArray b = package(last, QStringLiteral("108"), 401, 900002);
+        server.routes["/list-" + last.toLatin1() + ".txt"] =
+            textReply((line(QStringLiteral("107"), 400, c.listed) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
+        ScriptedServer::Reply big;
+        big.body = b;
+        big.announced = c.announced;
+        big.sendOnly = 0;
+        big.drop = false;
+        server.routes["/107.vud"] = big;
+        server.routes["/108.vud"].body = b;
+        open();
+        ASSERT_EQ(dlg->lvUpdates->topLevelItemCount(), 2);
+        const QString first = rowText(0);
+        dlg->cmdUpdate->click();
+        EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
+        EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
+        EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconPending);
+        const QString status = dlg->lblStatus->text();
+        EXPECT_TRUE(status.startsWith(texts(SettingKey::TXT_UPDATE_INET_NOSPACE).section(QLatin1Char('%'), 0, 0))) << status.toStdString();
+        EXPECT_TRUE(status.contains(QStringLiteral("884,8 MB"))) << status.toStdString();   // 858 306 884,8 MB
+        EXPECT_TRUE(status.contains(QDir::toNativeSeparators(updates()))) << status.toStdString();
+        expectStatusReadable();
+        EXPECT_EQ(dlg->cmdCancel->text(), texts(SettingKey::TXT_UPDATE_INET_CLOSE));
+        EXPECT_EQ(server.requests.size(), c.requests);
+        EXPECT_FALSE(utis().contains(QLatin1String("108")));
+        expectClean();
+        delete dlg.data();
+    }
+}
+
 TEST_F(InetDialogTest, StopDuringADownloadFailsThatRowAndAppliesNothing)
 {
     ScriptedServer server;
@@ -598,6 +914,11 @@ TEST(UpdateListReply, LinesAsTheServerSendsThem)
     EXPECT_TRUE(bad.failed);
     EXPECT_EQ(bad.rows.size(), 1);
     EXPECT_TRUE(UpdateList::Parse(QStringLiteral("u13|c1tiz|45")).failed);
+    // Text without one line the list knows is no list; with one, the rest is passed over.
+    for (const char *none : {"<html><body>x</body></html>", "hello\r\nworld", "\r\n<p>\r\n"})
+        EXPECT_TRUE(UpdateList::Parse(QString::fromLatin1(none)).unknown) << none;
+    for (const char *list : {"", "\r\n", "NO\r\n", "x\r\nMORE=1", "<p>\r\nu13|c1tiz|45|2048"})
+        EXPECT_FALSE(UpdateList::Parse(QString::fromLatin1(list)).unknown) << list;
     for (const auto &[bytes, shown] : {std::pair{512, "0 KB"}, std::pair{1536, "2 KB"}, std::pair{2560, "2 KB"}, std::pair{3584, "4 KB"}})
         EXPECT_EQ(UpdateList::SizeText(bytes), QString::fromLatin1(shown));
 }
