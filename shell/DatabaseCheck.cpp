@@ -98,9 +98,11 @@ QString replace(const QString &file, const QString &from, const QDate &today, QS
     return kept;
 }
 
-Outcome checkUser(const Files &f, const QDate &today)
+// The outcome when the check alone decides it: a good file, one left to the load's own
+// messages (missing, locked) and a folder in the file's place; none for an empty or damaged
+// file, which the caller mends.
+std::optional<Outcome> decidedByTheCheck(const Which &w, const DatabaseCare::Check &c, const QString &path)
 {
-    const DatabaseCare::Check c = DatabaseCare::QuickCheck(f.userDb);
     switch (c.state) {
     case State::Good:
         return Outcome::Good;
@@ -108,12 +110,20 @@ Outcome checkUser(const Files &f, const QDate &today)
     case State::Locked:
         return Outcome::LeftToLoad;
     case State::Folder:
-        return stop(kUser, stateText(kUser, c, f.userDb)
-                               + QStringLiteral("\r\nПреместете или преименувайте папката и стартирайте програмата отново."));
+        return stop(w, stateText(w, c, path)
+                           + QStringLiteral("\r\nПреместете или преименувайте папката и стартирайте програмата отново."));
     case State::Empty:
     case State::Damaged:
         break;
     }
+    return std::nullopt;
+}
+
+Outcome checkUser(const Files &f, const QDate &today)
+{
+    const DatabaseCare::Check c = DatabaseCare::QuickCheck(f.userDb);
+    if (const std::optional<Outcome> decided = decidedByTheCheck(kUser, c, f.userDb))
+        return *decided;
     log(QStringLiteral("user database ") + f.userDb, c);
     const QString what = stateText(kUser, c, f.userDb);
     QString error;
@@ -158,19 +168,8 @@ Outcome checkUser(const Files &f, const QDate &today)
 Outcome checkMain(const Files &f, const QDate &today)
 {
     const DatabaseCare::Check c = DatabaseCare::QuickCheck(f.mainDb);
-    switch (c.state) {
-    case State::Good:
-        return Outcome::Good;
-    case State::Missing:
-    case State::Locked:
-        return Outcome::LeftToLoad;
-    case State::Folder:
-        return stop(kMain, stateText(kMain, c, f.mainDb)
-                               + QStringLiteral("\r\nПреместете или преименувайте папката и стартирайте програмата отново."));
-    case State::Empty:
-    case State::Damaged:
-        break;
-    }
+    if (const std::optional<Outcome> decided = decidedByTheCheck(kMain, c, f.mainDb))
+        return *decided;
     log(QStringLiteral("library ") + f.mainDb, c);
     const QString what = stateText(kMain, c, f.mainDb);
     if (f.shippedMainDb.isEmpty() || !QFileInfo(f.shippedMainDb).isFile())
