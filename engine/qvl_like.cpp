@@ -2,7 +2,8 @@
 // code point, and a LIKE matcher whose cost stays linear times the pattern. After a
 // "%" the matcher goes straight to the next place where the letter that follows it
 // can stand, by one byte search for both ways of writing that letter. A pattern that is
-// letters between two "%" (what the search builds) is looked for as bytes.
+// letters between two "%" (what the search builds) is looked for as bytes, by its first
+// and last letters together.
 #include "engine/qvl_like.h"
 
 #include <cstddef>
@@ -161,48 +162,60 @@ inline int spelledAt(const Spellings &sp, const unsigned char *s, const unsigned
     return 0;
 }
 
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kBlock = 16;
+
+// The places of a block of sixteen whose first two bytes fit a spelling of sp, as bits;
+// reads 17 bytes.
+inline unsigned candidates(const Spellings &sp, const unsigned char *at)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+    const __m128i m0 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[0]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[0]), sp.any[0]));
+    const __m128i m1 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[1]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[1]), sp.any[1]));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(m0, m1)));
+}
+#endif
+
 // Offers found, in order, each place at or after s where a spelling of sp may begin, with
 // the spelling's length there, until found takes one; returns that place, or send. A
 // spelling's first byte never continues another character, so every place offered is
 // where a character begins. Sixteen places are looked at together by their first two
-// bytes; the last ones go through a copy padded at the end.
+// bytes; the last ones by a block that ends with the text (its places looked at already
+// left out), and the very last, or all of a short text, one by one.
 template <class Found>
 const unsigned char *scanLetter(const Spellings &sp, const unsigned char *s, const unsigned char *send, Found &&found)
 {
+#if defined(__SSE2__)
     auto offer = [&](const unsigned char *at) {
         const int len = sp.sure ? sp.sure : spelledAt(sp, at, send);
         return len > 0 && found(at, len);
     };
-#if defined(__SSE2__)
-    constexpr std::ptrdiff_t kBlock = 16;
-    // The places of a block whose first bytes fit a spelling, as bits; reads 17 bytes.
-    auto candidates = [&sp](const unsigned char *at) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
-        const __m128i m0 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[0]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[0]), sp.any[0]));
-        const __m128i m1 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[1]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[1]), sp.any[1]));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(m0, m1)));
-    };
-    for (; send - s > kBlock; s += kBlock)
-        for (unsigned bits = candidates(s); bits; bits &= bits - 1)
-            if (offer(s + __builtin_ctz(bits)))
-                return s + __builtin_ctz(bits);
-    if (s < send) {
-        // The padding is zeros, which no second byte is: a spelling cut off by the end is no place.
-        unsigned char tail[kBlock + 1] = {};
-        const std::ptrdiff_t left = send - s;
-        std::memcpy(tail, s, static_cast<size_t>(left));
-        for (unsigned bits = candidates(tail) & ((1u << left) - 1); bits; bits &= bits - 1)
-            if (offer(s + __builtin_ctz(bits)))
-                return s + __builtin_ctz(bits);
+    if (send - s > kBlock) {
+        for (; send - s > kBlock; s += kBlock)
+            for (unsigned bits = candidates(sp, s); bits; bits &= bits - 1)
+                if (offer(s + __builtin_ctz(bits)))
+                    return s + __builtin_ctz(bits);
+        if (send - s > 1) {
+            const unsigned char *last = send - (kBlock + 1);
+            const unsigned seen = (1u << (s - last)) - 1;
+            for (unsigned bits = candidates(sp, last) & ~seen; bits; bits &= bits - 1)
+                if (offer(last + __builtin_ctz(bits)))
+                    return last + __builtin_ctz(bits);
+            s = send - 1;
+        }
     }
-    return send;
-#else
-    for (; s < send; ++s)
-        if (offer(s))
-            return s;
-    return send;
 #endif
+    // Here the first byte alone is looked at before all of them.
+    const unsigned char first0 = sp.bytes[0][0];
+    const unsigned char first1 = sp.bytes[sp.count > 1 ? 1 : 0][0];
+    for (; s < send; ++s)
+        if (*s == first0 || *s == first1) {
+            const int len = spelledAt(sp, s, send);
+            if (len > 0 && found(s, len))
+                return s;
+        }
+    return send;
 }
 
 // Where the first place at or after s that begins one of a letter's spellings is; send
@@ -220,6 +233,9 @@ struct Pattern {
     // "%" letters "%": the spellings of the letters, in order; empty for any other pattern.
     std::vector<Spellings> word;
     size_t shortest = 0;            // the fewest bytes the letters can be written in
+    // Where the last of two or more letters begins when each letter has one length in
+    // both its cases; 0 otherwise.
+    size_t lastAt = 0;
 
     Pattern(const unsigned char *p, const unsigned char *pend)
     {
@@ -251,6 +267,11 @@ struct Pattern {
                 word.push_back(sp);
                 shortest += static_cast<size_t>(sp.count == 2 && sp.len[1] < sp.len[0] ? sp.len[1] : sp.len[0]);
             }
+            bool oneLength = word.size() > 1;
+            for (const Spellings &sp : word)
+                oneLength = oneLength && (sp.count == 1 || sp.len[1] == sp.len[0]);
+            if (oneLength)
+                lastAt = shortest - static_cast<size_t>(word.back().len[0]);
         }
     }
 };
@@ -274,6 +295,35 @@ bool containsWord(const Pattern &pat, const unsigned char *s, const unsigned cha
         }
         return true;
     };
+#if defined(__SSE2__)
+    // Sixteen places at a time by both the first letter and the last, where it would stand:
+    // few places pass both.
+    const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(pat.lastAt);
+    if (off > 0 && send - s > off + kBlock) {
+        const Spellings &first = w[0];
+        const Spellings &last = w[n - 1];
+        auto offer = [&](const unsigned char *at) {
+            const int len = first.sure ? first.sure : spelledAt(first, at, send);
+            return len > 0 && rest(at, len);
+        };
+        for (; send - s > off + kBlock; s += kBlock)
+            for (unsigned bits = candidates(first, s) & candidates(last, s + off); bits; bits &= bits - 1)
+                if (offer(s + __builtin_ctz(bits)))
+                    return true;
+        // The block that ends with the text, its places looked at already left out; after it
+        // only a word whose last letter is one byte can still begin, at the one place left.
+        const unsigned char *end = send - (off + kBlock + 1);
+        const unsigned seen = (1u << (s - end)) - 1;
+        for (unsigned bits = candidates(first, end) & candidates(last, end + off) & ~seen; bits; bits &= bits - 1)
+            if (offer(end + __builtin_ctz(bits)))
+                return true;
+        const unsigned char *at = end + kBlock;
+        if (at + pat.shortest > send)
+            return false;
+        const int len = spelledAt(first, at, send);
+        return len > 0 && rest(at, len);
+    }
+#endif
     return scanLetter(w[0], s, send, rest) != send;
 }
 

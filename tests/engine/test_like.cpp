@@ -200,6 +200,10 @@ TEST(Like, AWordIsFoundWhereverItStandsInALongText)
             EXPECT_FALSE(like(QStringLiteral("%закон%"), head + QStringLiteral("зако н"))) << before;
             EXPECT_TRUE(like(QStringLiteral("%a%"), head + QStringLiteral("A"))) << before;
             EXPECT_FALSE(like(QStringLiteral("%a%"), head)) << before;
+            // A last letter of one byte lets the word end the text at one more place.
+            EXPECT_TRUE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("ЧЛ. 5"))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("ЧЛ. "))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("шл. 5"))) << before;
         }
 }
 
