@@ -54,6 +54,13 @@ sqlite3 *release(qvl_handle h)
     return db;
 }
 
+// Set once, before the engine's first use: no count of every allocation kept under a
+// lock (nothing here reads the counts).
+[[maybe_unused]] const bool g_configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}();
+
 const char *kMisuse = "library routine called out of sequence";
 const char *kIncompatible = "sqlite_get_table() called with two or more incompatible queries";
 
@@ -270,7 +277,10 @@ qvl_handle sqlite_open(const char *filename, int mode, char **errmsg)
     if (!filename)
         filename = "";
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used by one thread at a time (the search hands its own from one
+    // thread to the next), so the engine takes no lock of its own on every call;
+    // sqlite_interrupt, the one call from another thread, needs none.
+    int rc = sqlite3_open_v2(filename, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (errmsg)
             *errmsg = sqlite3_mprintf("unable to open database: %s", filename);

@@ -19,7 +19,8 @@ QVL_EXPORT qvl_safearray *qvl_sqlite_get_table(qvl_handle db, const char *sql, q
 QVL_EXPORT int32_t qvl_number_of_rows_from_last_call(void);
 QVL_EXPORT qvl_bstr qvl_sqlite_libversion(void);
 
-/* Connection. */
+/* Connection. A connection is used by one thread at a time (it may pass from one
+ * thread to another); sqlite_interrupt alone may come from another thread meanwhile. */
 QVL_EXPORT qvl_handle sqlite_open(const char *filename, int mode, char **errmsg);
 QVL_EXPORT void sqlite_close(qvl_handle db);
 QVL_EXPORT int32_t sqlite_changes(qvl_handle db);

@@ -1,12 +1,19 @@
 // Case folding of LIKE for the letters of the Windows-1251 table, by Unicode
 // code point, and a LIKE matcher whose cost stays linear times the pattern. After a
 // "%" the matcher goes straight to the next place where the letter that follows it
-// can stand, by a byte search for each way of writing that letter.
+// can stand, by one byte search for both ways of writing that letter. A pattern that is
+// letters between two "%" (what the search builds) is looked for as bytes, by its first
+// and last letters together.
 #include "engine/qvl_like.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -107,55 +114,128 @@ struct Spellings {
     int count = 0;
     int len[2] = {0, 0};
     unsigned char bytes[2][3] = {};
+    // The letter's length when its first two bytes prove it (every spelling is as long,
+    // and at most two bytes); 0 when the rest must be looked at.
+    int sure = 0;
+#if defined(__SSE2__)
+    // The first and second bytes of both spellings, in every lane; "any" is all ones in
+    // the second-byte test of a one-byte spelling.
+    __m128i first[2] = {}, second[2] = {}, any[2] = {};
+#endif
 };
 
-// Where the next of a letter's spellings begins at or after s, send when none does. A
-// spelling's first byte never continues another character, so every place found is where
-// a character begins. Each spelling's last find is kept: a search that starts before it
-// needs no new look.
-struct NextLetter {
-    const Spellings *sp = nullptr;
-    const unsigned char *found[2] = {nullptr, nullptr};
-
-    static const unsigned char *search(const unsigned char *s, const unsigned char *send, const unsigned char *b, int len)
-    {
-        if (len == 1) {
-            const void *hit = std::memchr(s, b[0], static_cast<size_t>(send - s));
-            return hit ? static_cast<const unsigned char *>(hit) : send;
-        }
-        // By the last byte, which tells letters of one alphabet apart; then the bytes before it.
-        const unsigned char last = b[len - 1];
-        const unsigned char *from = s + (len - 1);
-        while (from < send) {
-            const void *hit = std::memchr(from, last, static_cast<size_t>(send - from));
-            if (!hit)
-                return send;
-            const unsigned char *at = static_cast<const unsigned char *>(hit) - (len - 1);
-            if (std::memcmp(at, b, static_cast<size_t>(len - 1)) == 0)
-                return at;
-            from = static_cast<const unsigned char *>(hit) + 1;
-        }
-        return send;
+// The spellings of a folded letter; count 0 for a letter that no byte search can find.
+Spellings spell(uint32_t c)
+{
+    Spellings sp;
+    // Only letters below 0x10000 are searched for; U+FFFD stands for any malformed byte.
+    if (c == kStar || c == kAny || c >= 0x10000 || c == 0xFFFD)
+        return sp;
+    sp.len[0] = writeUtf8(c, sp.bytes[0]);
+    sp.count = 1;
+    if (c < kTableSize && kFold.other[c]) {
+        sp.len[1] = writeUtf8(kFold.other[c], sp.bytes[1]);
+        sp.count = 2;
     }
-
-    const unsigned char *next(const unsigned char *s, const unsigned char *send)
-    {
-        const unsigned char *best = send;
-        for (int i = 0; i < sp->count; ++i) {
-            if (!found[i] || (found[i] < s))
-                found[i] = search(s, send, sp->bytes[i], sp->len[i]);
-            if (found[i] < best)
-                best = found[i];
-        }
-        return best;
+    if (sp.len[0] <= 2 && (sp.count == 1 || sp.len[1] == sp.len[0]))
+        sp.sure = sp.len[0];
+#if defined(__SSE2__)
+    for (int i = 0; i < 2; ++i) {
+        const int k = i < sp.count ? i : 0;
+        sp.first[i] = _mm_set1_epi8(static_cast<char>(sp.bytes[k][0]));
+        sp.second[i] = _mm_set1_epi8(static_cast<char>(sp.bytes[k][1]));
+        sp.any[i] = sp.len[k] >= 2 ? _mm_setzero_si128() : _mm_set1_epi8(-1);
     }
-};
+#endif
+    return sp;
+}
+
+// The length of the spelling of sp that s begins with; 0 when none does.
+inline int spelledAt(const Spellings &sp, const unsigned char *s, const unsigned char *send)
+{
+    for (int i = 0; i < sp.count; ++i) {
+        const int len = sp.len[i];
+        if (send - s >= len && s[0] == sp.bytes[i][0] && (len < 2 || s[1] == sp.bytes[i][1]) &&
+            (len < 3 || s[2] == sp.bytes[i][2]))
+            return len;
+    }
+    return 0;
+}
+
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kBlock = 16;
+
+// The places of a block of sixteen whose first two bytes fit a spelling of sp, as bits;
+// reads 17 bytes.
+inline unsigned candidates(const Spellings &sp, const unsigned char *at)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+    const __m128i m0 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[0]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[0]), sp.any[0]));
+    const __m128i m1 = _mm_and_si128(_mm_cmpeq_epi8(a, sp.first[1]), _mm_or_si128(_mm_cmpeq_epi8(b, sp.second[1]), sp.any[1]));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(m0, m1)));
+}
+#endif
+
+// Offers found, in order, each place at or after s where a spelling of sp may begin, with
+// the spelling's length there, until found takes one; returns that place, or send. A
+// spelling's first byte never continues another character, so every place offered is
+// where a character begins. Sixteen places are looked at together by their first two
+// bytes; the last ones by a block that ends with the text (its places looked at already
+// left out), and the very last, or all of a short text, one by one.
+template <class Found>
+const unsigned char *scanLetter(const Spellings &sp, const unsigned char *s, const unsigned char *send, Found &&found)
+{
+#if defined(__SSE2__)
+    auto offer = [&](const unsigned char *at) {
+        const int len = sp.sure ? sp.sure : spelledAt(sp, at, send);
+        return len > 0 && found(at, len);
+    };
+    if (send - s > kBlock) {
+        for (; send - s > kBlock; s += kBlock)
+            for (unsigned bits = candidates(sp, s); bits; bits &= bits - 1)
+                if (offer(s + __builtin_ctz(bits)))
+                    return s + __builtin_ctz(bits);
+        if (send - s > 1) {
+            const unsigned char *last = send - (kBlock + 1);
+            const unsigned seen = (1u << (s - last)) - 1;
+            for (unsigned bits = candidates(sp, last) & ~seen; bits; bits &= bits - 1)
+                if (offer(last + __builtin_ctz(bits)))
+                    return last + __builtin_ctz(bits);
+            s = send - 1;
+        }
+    }
+#endif
+    // Here the first byte alone is looked at before all of them.
+    const unsigned char first0 = sp.bytes[0][0];
+    const unsigned char first1 = sp.bytes[sp.count > 1 ? 1 : 0][0];
+    for (; s < send; ++s)
+        if (*s == first0 || *s == first1) {
+            const int len = spelledAt(sp, s, send);
+            if (len > 0 && found(s, len))
+                return s;
+        }
+    return send;
+}
+
+// Where the first place at or after s that begins one of a letter's spellings is; send
+// when there is none.
+const unsigned char *nextLetter(const Spellings &sp, const unsigned char *s, const unsigned char *send)
+{
+    return scanLetter(sp, s, send, [](const unsigned char *, int) { return true; });
+}
 
 // The folded pattern, and for each "%" followed by a letter that letter's spellings.
 struct Pattern {
     std::vector<uint32_t> data;
     std::vector<Spellings> after;   // by position of a "%"; count 0 where there is no letter
     size_t stars = 0;
+    // "%" letters "%": the spellings of the letters, in order; empty for any other pattern.
+    std::vector<Spellings> word;
+    size_t shortest = 0;            // the fewest bytes the letters can be written in
+    // Where the last of two or more letters begins when each letter has one length in
+    // both its cases; 0 otherwise.
+    size_t lastAt = 0;
 
     Pattern(const unsigned char *p, const unsigned char *pend)
     {
@@ -174,38 +254,89 @@ struct Pattern {
             }
         }
         after.resize(data.size());
-        for (size_t i = 0; i + 1 < data.size(); ++i) {
-            const uint32_t c = data[i + 1];
-            // Only letters below 0x10000 are searched for; U+FFFD stands for any malformed byte.
-            if (data[i] != kStar || c == kAny || c >= 0x10000 || c == 0xFFFD)
-                continue;
-            Spellings &sp = after[i];
-            sp.len[0] = writeUtf8(c, sp.bytes[0]);
-            sp.count = 1;
-            if (c < kTableSize && kFold.other[c]) {
-                sp.len[1] = writeUtf8(kFold.other[c], sp.bytes[1]);
-                sp.count = 2;
+        for (size_t i = 0; i + 1 < data.size(); ++i)
+            if (data[i] == kStar)
+                after[i] = spell(data[i + 1]);
+        if (stars == 2 && data.size() > 2 && data.front() == kStar && data.back() == kStar) {
+            for (size_t i = 1; i + 1 < data.size(); ++i) {
+                const Spellings sp = spell(data[i]);
+                if (sp.count == 0) {
+                    word.clear();
+                    return;
+                }
+                word.push_back(sp);
+                shortest += static_cast<size_t>(sp.count == 2 && sp.len[1] < sp.len[0] ? sp.len[1] : sp.len[0]);
             }
+            bool oneLength = word.size() > 1;
+            for (const Spellings &sp : word)
+                oneLength = oneLength && (sp.count == 1 || sp.len[1] == sp.len[0]);
+            if (oneLength)
+                lastAt = shortest - static_cast<size_t>(word.back().len[0]);
         }
     }
 };
 
+// Whether the letters of a "%" letters "%" pattern stand anywhere in the text: from each
+// place where the first letter begins, every further letter is its bytes (a malformed
+// sequence never spells one).
+bool containsWord(const Pattern &pat, const unsigned char *s, const unsigned char *send)
+{
+    if (static_cast<size_t>(send - s) < pat.shortest)
+        return false;
+    const Spellings *const w = pat.word.data();
+    const size_t n = pat.word.size();
+    auto rest = [&](const unsigned char *at, int len) {
+        const unsigned char *t = at + len;
+        for (size_t k = 1; k < n; ++k) {
+            const int l = spelledAt(w[k], t, send);
+            if (l == 0)
+                return false;
+            t += l;
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    // Sixteen places at a time by both the first letter and the last, where it would stand:
+    // few places pass both.
+    const std::ptrdiff_t off = static_cast<std::ptrdiff_t>(pat.lastAt);
+    if (off > 0 && send - s > off + kBlock) {
+        const Spellings &first = w[0];
+        const Spellings &last = w[n - 1];
+        auto offer = [&](const unsigned char *at) {
+            const int len = first.sure ? first.sure : spelledAt(first, at, send);
+            return len > 0 && rest(at, len);
+        };
+        for (; send - s > off + kBlock; s += kBlock)
+            for (unsigned bits = candidates(first, s) & candidates(last, s + off); bits; bits &= bits - 1)
+                if (offer(s + __builtin_ctz(bits)))
+                    return true;
+        // The block that ends with the text, its places looked at already left out; after it
+        // only a word whose last letter is one byte can still begin, at the one place left.
+        const unsigned char *end = send - (off + kBlock + 1);
+        const unsigned seen = (1u << (s - end)) - 1;
+        for (unsigned bits = candidates(first, end) & candidates(last, end + off) & ~seen; bits; bits &= bits - 1)
+            if (offer(end + __builtin_ctz(bits)))
+                return true;
+        const unsigned char *at = end + kBlock;
+        if (at + pat.shortest > send)
+            return false;
+        const int len = spelledAt(first, at, send);
+        return len > 0 && rest(at, len);
+    }
+#endif
+    return scanLetter(w[0], s, send, rest) != send;
+}
+
 bool match(const Pattern &pat, const unsigned char *s, const unsigned char *send)
 {
+    if (!pat.word.empty())
+        return containsWord(pat, s, send);
     const uint32_t *const begin = pat.data.data();
     const uint32_t *p = begin;
     const uint32_t *pend = p + pat.data.size();
     const uint32_t *starP = nullptr;
     const unsigned char *starS = nullptr;
-    NextLetter *letter = nullptr;   // the spellings after the last "%", when a letter follows it
-    NextLetter inlineLetters[8];
-    std::vector<NextLetter> heapLetters;
-    NextLetter *letters = inlineLetters;
-    if (pat.stars > 8) {
-        heapLetters.resize(pat.stars);
-        letters = heapLetters.data();
-    }
-    size_t starIndex = 0;
+    const Spellings *letter = nullptr;   // the spellings after the last "%", when a letter follows it
 
     while (s < send) {
         if (p < pend && *p == kStar) {
@@ -213,13 +344,9 @@ bool match(const Pattern &pat, const unsigned char *s, const unsigned char *send
             starP = ++p;
             if (p == pend)
                 return true;
-            letter = nullptr;
-            if (sp.count > 0) {
-                letter = &letters[starIndex];
-                letter->sp = &sp;
-                s = letter->next(s, send);
-            }
-            ++starIndex;
+            letter = sp.count > 0 ? &sp : nullptr;
+            if (letter)
+                s = nextLetter(*letter, s, send);
             starS = s;
             continue;
         }
@@ -238,7 +365,7 @@ bool match(const Pattern &pat, const unsigned char *s, const unsigned char *send
         p = starP;
         readUtf8(starS, send);
         if (letter && starS < send)
-            starS = letter->next(starS, send);
+            starS = nextLetter(*letter, starS, send);
         s = starS;
     }
     while (p < pend && *p == kStar)
@@ -258,20 +385,30 @@ namespace qvl {
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     (void)argc;
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return;   // NULL
-    // like(pattern, text): "text LIKE pattern" calls like(pattern, text).
-    const auto *pattern = sqlite3_value_text(argv[0]);
-    int plen = sqlite3_value_bytes(argv[0]);
-    const auto *text = sqlite3_value_text(argv[1]);
-    int tlen = sqlite3_value_bytes(argv[1]);
-    if (!pattern || !text) {
-        sqlite3_result_error_nomem(ctx);
-        return;
+    // like(pattern, text): "text LIKE pattern" calls like(pattern, text). The pattern of
+    // a statement is read and folded once, not again for every row: SQLite keeps it with
+    // the argument only while that stays the same.
+    auto *pat = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 0));
+    const unsigned char *pattern = nullptr;
+    int plen = 0;
+    if (!pat) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+            return;   // NULL
+        pattern = sqlite3_value_text(argv[0]);
+        plen = sqlite3_value_bytes(argv[0]);
+        if (!pattern) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
     }
+    const auto *text = sqlite3_value_text(argv[1]);
+    if (!text) {
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+            sqlite3_result_error_nomem(ctx);
+        return;   // NULL
+    }
+    const int tlen = sqlite3_value_bytes(argv[1]);
     try {
-        // The pattern of a statement is read and folded once, not again for every row.
-        auto *pat = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 0));
         if (!pat) {
             sqlite3_set_auxdata(ctx, 0, new Pattern(pattern, pattern + plen), freePattern);
             // SQLite frees it at once when it cannot keep it (a pattern that changes by row).

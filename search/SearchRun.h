@@ -4,13 +4,15 @@
 //
 // SearchRun::run executes the statement on a connection of its own to the main
 // database file, in a worker thread, while the calling (user-interface) thread keeps
-// handling its events; a stop request interrupts the statement. The caller must check
-// its windows (QPointer) after the call, since anything may have happened meanwhile.
-// A connection without a file (an in-memory database) runs the statement in place.
+// handling its events; a stop request interrupts the statement. runHits turns the rows
+// into result rows on that thread as well. The caller must check its windows (QPointer)
+// after the call, since anything may have happened meanwhile. A connection without a
+// file (an in-memory database) runs the statement in place.
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -34,22 +36,30 @@ enum class Status { Done, Failed, Stopped };
 
 struct Outcome {
     Status status = Status::Failed;
-    std::unique_ptr<cRecordSet> rows;
+    std::unique_ptr<cRecordSet> rows;   // run's
+    QVector<SearchHit> hits;            // runHits', in statement order
+    int count = 0;                      // the statement's rows
     QString error;        // the engine's message when Failed
-    qint64 statementMs = 0;
+    qint64 statementMs = 0;   // until the statement had its rows
 };
 
-// stopRequested is asked every few milliseconds while the statement runs.
+// stopRequested is asked every few milliseconds while the statement runs; a stop asked
+// before the call returns gives Stopped.
 Outcome run(cDB &db, const QString &sql, const std::function<bool()> &stopRequested = {});
+// The same, the rows made hits. On the calling thread, while the work goes on: started()
+// once the statement has begun, counted(n) once as soon as it has its n rows, while they
+// are being made hits; the caller may make ready to show them meanwhile. counted is not
+// called when the statement fails or is stopped before its rows are there.
+Outcome runHits(cDB &db, const QString &sql, const std::function<bool()> &stopRequested,
+                const std::function<void()> &started, const std::function<void(int)> &counted);
+
+// The date of a row's key as its text shows it ("01 януари 2005"), by the month names
+// given; "" for no date.
+QString displayDate(const QString &dt, const QStringList &months);
 
 // The result row of one statement row (columns titid, docid, dv, tt, dt, tp).
 SearchHit hitFromRow(const QString &titid, const QString &docid, const QString &dv, const QString &tt,
                      const QString &dt, const QString &tp);
-// Every row in statement order. Every `every` rows the events are handled and
-// stopRequested asked; false when it said stop (hits then holds the rows so far).
-bool hitsFromRows(const cRecordSet &rows, QVector<SearchHit> &hits, const std::function<bool()> &stopRequested = {},
-                  int every = 2000);
-
 // The keys of the hits in list order, each followed by ",", after a leading ",": ",V12,D40,".
 QString keysText(const QList<SearchHit> &hits);
 // The id a key carries (the text after its letter); -1 when it is not a number.

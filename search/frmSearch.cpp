@@ -575,52 +575,67 @@ void frmSearch::Command1_Click()
     }
     setStatus(Texts::Get(SettingKey::TXT_SEARCH_SEARCHING));
     auto stop = [self] { return !self || self->m_stopRequested; };
-    SearchRun::Outcome out = SearchRun::run(*db, sql.sql, stop);
-    if (!self)
+    QElapsedTimer timer;
+    timer.start();
+    // The list is made while the statement runs and shown while its rows become hits.
+    QPointer<frmResult> result;
+    auto makeResult = [&] {
+        if (!self || result)
+            return;
+        auto *r = new frmResult();
+        // The box may have been edited while the search ran.
+        r->sQuery = query;
+        if (r->load())
+            result = r;
+    };
+    auto counted = [&](int n) {
+        if (!self)
+            return;
+        setStatus(SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"),
+                                                QString::number(n)));
+        if (n > 0 && !m_stopRequested && result)
+            result->showForm(false);
+    };
+    SearchRun::Outcome out = SearchRun::runHits(*db, sql.sql, stop, makeResult, counted);
+    // A list that shows nothing goes, shown already or not.
+    auto dropResult = [&] {
+        if (result)
+            result->unload();
+    };
+    if (!self) {
+        dropResult();
         return;
+    }
     if (out.status == SearchRun::Status::Stopped || m_stopRequested) {
+        dropResult();
         setStatus(Texts::Get(SettingKey::TXT_SEARCH_STOPPED));
         finishSearch();
         return;
     }
-    if (out.status == SearchRun::Status::Failed || !out.rows) {
+    if (out.status == SearchRun::Status::Failed) {
+        dropResult();
         finishSearch();
         modMsgBox::MessageBox(SearchQuery::SearchFailedText(), modMsgBox::vbOKOnly);
         return;
     }
     lastStatementMs = out.statementMs;
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    const int n = out.rows->Rows().Count();
-    setStatus(SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"), QString::number(n)));
-    if (n == 0) {
+    if (out.count == 0) {
+        dropResult();
         finishSearch();
         modMsgBox::MessageBox(Texts::Get(SettingKey::TXT_SEARCH_NORESULTS), modMsgBox::vbOKOnly);
         if (self)
             txtSearch->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QVector<SearchHit> hits;
-    const bool complete = SearchRun::hitsFromRows(*out.rows, hits, stop);
-    out.rows.reset();
-    if (!self)
-        return;
-    if (!complete) {
-        setStatus(Texts::Get(SettingKey::TXT_SEARCH_STOPPED));
+    makeResult();   // when it was closed meanwhile
+    if (!result) {
         finishSearch();
         return;
     }
-    auto *result = new frmResult();
-    // The box may have been edited while the search ran.
-    result->sQuery = query;
-    if (!result->load()) {
-        finishSearch();
-        return;
-    }
-    result->setHits(std::move(hits));
+    result->setHits(std::move(out.hits));
     result->showForm(false);
-    m_lastResult = result;
-    lastFillMs = fillTimer.elapsed();
+    m_lastResult = result.data();
+    lastFillMs = timer.elapsed() - out.statementMs;
     finishSearch();
     // The search window stays in view over the main window.
     raise();

@@ -4,6 +4,9 @@
 
 #include <QRandomGenerator>
 
+#include <iterator>
+#include <string>
+
 #include "tests/common/TestHome.h"
 #include "engine/qorvel.h"
 
@@ -38,6 +41,16 @@ bool reference(const std::u32string &p, size_t pi, const std::u32string &s, size
         ++si;
     }
     return si == s.size();
+}
+
+// The letter in the other case, for the letters that have one here.
+char32_t otherCase(char32_t c)
+{
+    if ((c >= U'а' && c <= U'я') || (c >= U'a' && c <= U'z'))
+        return c - 0x20;
+    if ((c >= U'А' && c <= U'Я') || (c >= U'A' && c <= U'Z'))
+        return c + 0x20;
+    return c;
 }
 
 bool like(const QString &pattern, const QString &text)
@@ -171,6 +184,108 @@ TEST(Like, AgreesWithThePlainMatcherOnLettersThatShareBytes)
         const QString qp = QString::fromUcs4(p.data(), static_cast<qsizetype>(p.size()));
         const QString qs = QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size()));
         ASSERT_EQ(like(qp, qs), reference(p, 0, s, 0)) << qp.toStdString() << " / " << qs.toStdString();
+    }
+}
+
+TEST(Like, AWordIsFoundWhereverItStandsInALongText)
+{
+    // A word before, across and after each 16 bytes of the text, and cut off by its end.
+    const QString word = QStringLiteral("ЗаКоН");
+    for (int before = 0; before <= 40; ++before)
+        for (const QChar filler : {QChar(u'x'), QChar(u'з')}) {
+            const QString head(before, filler);
+            EXPECT_TRUE(like(QStringLiteral("%закон%"), head + word)) << before;
+            EXPECT_TRUE(like(QStringLiteral("%закон%"), head + word + QStringLiteral(" за"))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%закон%"), head + word.left(4))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%закон%"), head + QStringLiteral("зако н"))) << before;
+            EXPECT_TRUE(like(QStringLiteral("%a%"), head + QStringLiteral("A"))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%a%"), head)) << before;
+            // A last letter of one byte lets the word end the text at one more place.
+            EXPECT_TRUE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("ЧЛ. 5"))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("ЧЛ. "))) << before;
+            EXPECT_FALSE(like(QStringLiteral("%чл. 5%"), head + QStringLiteral("шл. 5"))) << before;
+        }
+}
+
+TEST(Like, WordsAgreeWithThePlainMatcherOnLongTexts)
+{
+    // Texts longer than one block of the byte search; words of letters of one, two and
+    // three bytes, of both cases, with bytes shared ("о", "¾"; "№", "™"), and the byte
+    // without a character.
+    const char32_t alphabet[] = {U'з', U'З', U'а', U'к', U'о', U'О', U'н', U'\u00BE', U'\u0098', U'?',
+                                 U'a', U'A', U' ', U'\u0400', U'\u0450', U'№', U'™', U'€'};
+    const int letters = static_cast<int>(std::size(alphabet));
+    QRandomGenerator rng(20270105);
+    for (int round = 0; round < 20000; ++round) {
+        std::u32string s;
+        const int slen = static_cast<int>(rng.bounded(70));
+        for (int i = 0; i < slen; ++i)
+            s.push_back(alphabet[rng.bounded(letters)]);
+        // Half the words are taken from the text, so that many are found.
+        std::u32string w;
+        const int wlen = 1 + static_cast<int>(rng.bounded(4));
+        if (slen > wlen && rng.bounded(2)) {
+            w = s.substr(rng.bounded(slen - wlen), static_cast<size_t>(wlen));
+            for (char32_t &c : w)
+                if (rng.bounded(3) == 0)
+                    c = otherCase(c);
+        } else {
+            for (int i = 0; i < wlen; ++i)
+                w.push_back(alphabet[rng.bounded(letters)]);
+        }
+        const std::u32string p = U"%" + w + U"%";
+        const QString qp = QString::fromUcs4(p.data(), static_cast<qsizetype>(p.size()));
+        const QString qs = QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size()));
+        ASSERT_EQ(like(qp, qs), reference(p, 0, s, 0)) << qp.toStdString() << " / " << qs.toStdString();
+    }
+}
+
+TEST(Like, WordsInMalformedTextAgreeWithTheTextReadCharacterByCharacter)
+{
+    // Stray lead and continuation bytes, cut and overlong sequences among letters: the text
+    // as its characters (a malformed byte one character U+FFFD) gives the answer.
+    auto characters = [](const std::string &b) {
+        std::u32string out;
+        size_t i = 0;
+        while (i < b.size()) {
+            uint32_t c = static_cast<unsigned char>(b[i++]);
+            int extra = 0;
+            uint32_t least = 0;
+            if (c < 0x80) {
+                out.push_back(c);
+                continue;
+            }
+            if ((c & 0xE0) == 0xC0) { c &= 0x1F; extra = 1; least = 0x80; }
+            else if ((c & 0xF0) == 0xE0) { c &= 0x0F; extra = 2; least = 0x800; }
+            else if ((c & 0xF8) == 0xF0) { c &= 0x07; extra = 3; least = 0x10000; }
+            else { out.push_back(0xFFFD); continue; }
+            bool bad = false;
+            while (extra-- > 0) {
+                if (i >= b.size() || (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) {
+                    bad = true;
+                    break;
+                }
+                c = (c << 6) | (static_cast<unsigned char>(b[i++]) & 0x3F);
+            }
+            out.push_back(bad || c < least ? 0xFFFD : c);
+        }
+        return out;
+    };
+    const char *pieces[] = {"з", "З", "а", "к", "о", "н", "a", "A", "?", "\xC2\x98", "\xC2\xBE", " ",
+                            "\xD0", "\xB7", "\x97", "\xBE", "\xE0\x90", "\xE0\x90\xB7", "\xC0\xB7", "\xFF",
+                            "№", "™", "\xE2\x84"};
+    const char *words[] = {"%з%", "%за%", "%закон%", "%?%", "%a%", "%о%", "%ак%", "%н?%", "%№%", "%№з%"};
+    QRandomGenerator rng(20270106);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng.bounded(40));
+        for (int i = 0; i < n; ++i)
+            text += pieces[rng.bounded(static_cast<int>(std::size(pieces)))];
+        const char *word = words[rng.bounded(static_cast<int>(std::size(words)))];
+        const QList<uint> codes = QString::fromUtf8(word).toUcs4();
+        const std::u32string p(codes.begin(), codes.end());
+        ASSERT_EQ(qvl_like(word, -1, text.data(), static_cast<int>(text.size())) != 0, reference(p, 0, characters(text), 0))
+            << word << " / " << QByteArray::fromStdString(text).toHex().toStdString();
     }
 }
 

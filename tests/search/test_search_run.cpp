@@ -17,6 +17,8 @@
 #include "search/SearchRun.h"
 #include "tests/common/TestHome.h"
 #include "core/cDB.h"
+#include "core/ProgramState.h"
+#include "core/mdCrypting.h"
 
 using namespace SearchQuery;
 
@@ -513,4 +515,142 @@ TEST(SearchRunOnAFile, ReadsTheFileAsItIsNowEvenWhenAnotherTookItsPlace)
     cDB db;
     db.OpenDB(path);
     EXPECT_EQ(first(db), QStringLiteral("трета"));
+}
+
+namespace {
+
+// 3,000 acts and documents whose titles hold the word, many sharing a title, with dates
+// of every kind (none, empty, several days).
+const char *kManyRows =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+    "INSERT INTO dt(id,tt,st,ar,dt,lvi,tid,tp) SELECT i, 'Закон за сроковете № '||(i%997), i%50, '', "
+    "CASE i%4 WHEN 0 THEN 'bxqr9' WHEN 1 THEN 'c1td1' WHEN 2 THEN '' END, 10000+i, 1, "
+    "CASE WHEN i%3=0 THEN '3' WHEN i%100=7 THEN '7' ELSE '1' END FROM n;"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+    "INSERT INTO dv(id,dti,dv,vtd,st) SELECT 10000+i, i, i%200, CASE i%5 WHEN 0 THEN NULL ELSE 'by6ch' END, 'New' "
+    "FROM n WHERE i%3<>0;";
+
+// The default search statement for the word, and its rows made hits one by one.
+QString manyRowsSql(cDB &db)
+{
+    return BuildSearchSql(QStringLiteral("сроковете"), 1, {}, 0, QString(), QString(), 1, 0, 1, {}, &db).sql;
+}
+
+QVector<SearchHit> hitsOneByOne(cDB &db, const QString &sql)
+{
+    QVector<SearchHit> out;
+    const auto rs = db.ExecQuery(sql, false);
+    EXPECT_TRUE(rs) << db.LastDBError().toStdString();
+    if (rs)
+        for (const cDBRow &row : rs->Rows())
+            out.append(SearchRun::hitFromRow(row["titid"], row["docid"], row["dv"], row["tt"], row["dt"], row["tp"]));
+    return out;
+}
+
+// A database with the main schema and the many rows: in a file (the statement runs on
+// a thread of its own) or in memory (it runs in place).
+struct ManyRows {
+    explicit ManyRows(bool inMemory)
+    {
+        const QString schema = testing_home::readText(QStringLiteral(VARNIKOR_SOURCE_DIR "/data/schema/main.sql"));
+        db.OpenDB(inMemory ? QStringLiteral(":memory:") : dir.filePath(QStringLiteral("KorDb.db")));
+        ok = db.DB_Handle != 0 && db.ExecNonQuery(schema, false) && db.ExecNonQuery(QString::fromUtf8(kManyRows), false);
+    }
+    QTemporaryDir dir;
+    cDB db;
+    bool ok = false;
+};
+
+class ManyRowsSearch : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ProgramState::instance().aMonths =
+            QStringList{QString(), QStringLiteral("януари"), QStringLiteral("февруари"), QStringLiteral("март")};
+        ASSERT_TRUE(rows.ok) << rows.db.LastDBError().toStdString();
+    }
+    void TearDown() override { ProgramState::instance().reset(); }
+    ManyRows rows{GetParam()};
+};
+
+} // namespace
+
+TEST_P(ManyRowsSearch, HitsKeepTheStatementsRowsAndOrder)
+{
+    const QString sql = manyRowsSql(rows.db);
+    const QVector<SearchHit> expected = hitsOneByOne(rows.db, sql);
+    ASSERT_GT(expected.size(), 2000);
+    QStringList calls;
+    const SearchRun::Outcome out = SearchRun::runHits(
+        rows.db, sql, {}, [&] { calls << QStringLiteral("started"); },
+        [&](int n) { calls << QStringLiteral("counted ") + QString::number(n); });
+    ASSERT_EQ(out.status, SearchRun::Status::Done) << out.error.toStdString();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("started"), QStringLiteral("counted ") + QString::number(expected.size())}));
+    EXPECT_EQ(out.count, expected.size());
+    ASSERT_EQ(out.hits.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(out.hits[i].key, expected[i].key) << i;
+        ASSERT_EQ(out.hits[i].text, expected[i].text) << i;
+        ASSERT_EQ(out.hits[i].tag, expected[i].tag) << i;
+    }
+    // A statement that finds nothing is counted too; one that fails is not.
+    calls.clear();
+    const SearchRun::Outcome none = SearchRun::runHits(
+        rows.db, BuildSearchSql(QStringLiteral("нищонеказва"), 1, {}, 0, QString(), QString(), 1, 0, 1, {}, &rows.db).sql, {},
+        {}, [&](int n) { calls << QString::number(n); });
+    EXPECT_EQ(none.status, SearchRun::Status::Done);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("0")});
+    calls.clear();
+    const SearchRun::Outcome failed =
+        SearchRun::runHits(rows.db, QStringLiteral("SELECT nothing FROM nowhere"), {}, {}, [&](int n) { calls << QString::number(n); });
+    EXPECT_EQ(failed.status, SearchRun::Status::Failed);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_P(ManyRowsSearch, AStopAskedOnceTheRowsAreCountedIsHeard)
+{
+    // Many rows, still being made hits when the stop comes, and a few, made hits at once.
+    for (const QString &sql : {manyRowsSql(rows.db), manyRowsSql(rows.db) + QStringLiteral(" LIMIT 3")}) {
+        bool stop = false;
+        const SearchRun::Outcome out =
+            SearchRun::runHits(rows.db, sql, [&] { return stop; }, {}, [&](int) { stop = true; });
+        EXPECT_EQ(out.status, SearchRun::Status::Stopped) << sql.right(10).toStdString();
+        EXPECT_TRUE(out.hits.isEmpty());
+    }
+    // Asked before the statement began, nothing is counted.
+    int counted = 0;
+    const SearchRun::Outcome early =
+        SearchRun::runHits(rows.db, manyRowsSql(rows.db), [] { return true; }, {}, [&](int) { ++counted; });
+    EXPECT_EQ(early.status, SearchRun::Status::Stopped);
+    EXPECT_TRUE(early.hits.isEmpty());
+    EXPECT_EQ(counted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndMemory, ManyRowsSearch, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "InMemory" : "InAFile"; });
+
+TEST(SearchRows, ADatesTextIsTheOneTheLongWayGives)
+{
+    // Keys of dates at the ends of the range, a leap day, keys with blanks or a dash, keys
+    // of no date or of no day, and month lists short of the month.
+    using mdCrypting::EncodeDate;
+    const QStringList keys{EncodeDate(QDate(1000, 1, 1)), EncodeDate(QDate(2005, 1, 1)), EncodeDate(QDate(2024, 2, 29)),
+                           EncodeDate(QDate(2024, 12, 31)), EncodeDate(QDate(6046, 12, 31)), QStringLiteral(" bxqr9 "),
+                           QStringLiteral("bx-qr9"), QStringLiteral("BXQR9"), QString(), QStringLiteral("  "),
+                           QStringLiteral("-"), QStringLiteral("zzzzzzz"), QStringLiteral("ъ"),
+                           mdCrypting::ToBase36(20230230), mdCrypting::ToBase36(9991231), mdCrypting::ToBase36(60470101)};
+    QStringList full(13);
+    const char *names[] = {"януари", "февруари", "март", "април", "май", "юни", "юли", "август", "септември",
+                           "октомври", "ноември", "декември"};
+    for (int m = 0; m < 12; ++m)
+        full[m + 1] = QString::fromUtf8(names[m]);
+    for (const QStringList &months : {full, QStringList{QString(), QStringLiteral("януари")}, QStringList{}}) {
+        ProgramState::instance().aMonths = months;
+        for (const QString &k : keys)
+            EXPECT_EQ(SearchRun::displayDate(k, months), ProgramState::getRightDate(mdCrypting::DecodeDate(k, false)))
+                << k.toStdString() << " with " << months.size() << " months";
+    }
+    EXPECT_EQ(SearchRun::displayDate(EncodeDate(QDate(2024, 2, 29)), full), QStringLiteral("29 февруари 2024"));
+    ProgramState::instance().reset();
 }

@@ -24,6 +24,7 @@
 #include "navigation/frmLichnaPapka.h"
 #include "tests/common/QStringPrint.h"
 #include "search/SearchRun.h"
+#include "library/SearchQuery.h"
 #include "core/cDB.h"
 #include "core/clsOptions.h"
 #include "library/DocLookups.h"
@@ -49,7 +50,14 @@ public:
         open = [this](const DocumentRequest &r) { return openForReal ? int(DocumentOpener::docNavigate(r)) : 1; };
         onAddCase = [](const QString &keys) { frmLichnaPapka::addCaseAndShow(keys); };
     }
+    void setPanelText(int panel, const QString &text) override
+    {
+        SearchingMainWindow::setPanelText(panel, text);
+        if (onPanel)
+            onPanel(text);
+    }
     bool openForReal = false;
+    std::function<void(const QString &)> onPanel;
 };
 
 struct Message {
@@ -607,4 +615,56 @@ TEST_F(SearchWindowTest, ARunningSearchCanBeStopped)
     search(S("сроковете"));
     flushDeletes();
     EXPECT_TRUE(s.isNull());
+}
+
+TEST_F(SearchWindowTest, TheListHoldsTheStatementsRowsInTheirOrder)
+{
+    addManyActs(*db);
+    frmResult *r = search(S("сроковете"));
+    ASSERT_NE(r, nullptr);
+    // The window's defaults: current versions, titles only, acts in force.
+    const SearchQuery::SearchSql sql =
+        SearchQuery::BuildSearchSql(S("сроковете"), 1, {}, 0, QString(), QString(), 1, 0, 1, {}, db);
+    const auto rs = db->ExecQuery(sql.sql, false);
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(r->model()->rowCount(), rs->Rows().Count());
+    int i = 0;
+    for (const cDBRow &row : rs->Rows()) {
+        const SearchHit h = SearchRun::hitFromRow(row["titid"], row["docid"], row["dv"], row["tt"], row["dt"], row["tp"]);
+        ASSERT_EQ(r->model()->hit(i)->key, h.key) << i;
+        ASSERT_EQ(r->model()->hit(i)->text, h.text) << i;
+        ++i;
+    }
+}
+
+TEST_F(SearchWindowTest, AStopOnceTheRowsAreCountedOpensNoList)
+{
+    addManyActs(*db);
+    // The stop comes as the number of hits shows, while they become the list's rows: 20,000
+    // of them, or a few that are rows before the stop is looked at.
+    for (const char *query : {"сроковете", "облагане"}) {
+        bool stopped = false;
+        main.onPanel = [&](const QString &t) {
+            if (!stopped && t.startsWith(S("Намерени документи")) && s && s->isSearching()) {
+                stopped = true;
+                s->Command1->click();
+            }
+        };
+        EXPECT_EQ(search(S(query)), nullptr) << query;
+        main.onPanel = nullptr;
+        EXPECT_TRUE(stopped) << query;
+        EXPECT_EQ(main.panels.value(1), text("TXT_SEARCH_STOPPED")) << query;
+        EXPECT_FALSE(s->isSearching());
+        EXPECT_EQ(s->Command1->text(), text("TXT_SEARCH_SEARCH"));
+        flushDeletes();
+        EXPECT_TRUE(results().isEmpty()) << query;
+        for (QMdiSubWindow *w : area->subWindowList())
+            EXPECT_FALSE(w->isVisible()) << query;
+        // The next search lists its hits as ever.
+        frmResult *r = search(S(query));
+        ASSERT_NE(r, nullptr) << query;
+        EXPECT_GT(r->model()->rowCount(), 0);
+        r->unload();
+        flushDeletes();
+    }
 }
