@@ -18,12 +18,14 @@ bool isMinimizedForm(const VForm *w)
     return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
 }
 
-void minimizeForm(VForm *w)
+// A window of the area is minimised there; a window of its own is hidden instead, since a
+// window manager minimises the main window together with a minimised window it owns.
+void putAway(VForm *w)
 {
     if (w->subWindow())
         w->subWindow()->showMinimized();
     else
-        w->showMinimized();
+        w->hideWithOwner();
 }
 
 bool gone(const VForm *w)
@@ -88,13 +90,16 @@ void ChildWindows::restoreChildrenOf(VForm *oForm)
         return;
     const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
     if (!maximized) {
-        for (VForm *w : FormRegistry::snapshot())
-            if (owner && belongsTo(w, owner)) {
-                if (w->subWindow())
-                    w->subWindow()->showNormal();
-                else
-                    w->showNormal();
-            }
+        for (VForm *w : FormRegistry::snapshot()) {
+            if (!owner || !belongsTo(w, owner))
+                continue;
+            if (w->subWindow())
+                w->subWindow()->showNormal();
+            else if (w->hiddenWithOwner())
+                w->show();
+            else if (w->isMinimized())
+                w->showNormal();
+        }
     }
     QCoreApplication::processEvents();
 }
@@ -104,7 +109,8 @@ void ChildWindows::hideChildrenOf(VForm *oForm)
     if (hasNoChildren(oForm))
         return;
     for (VForm *w : childrenOf(oForm))
-        minimizeForm(w);
+        if (!isMinimizedForm(w))
+            putAway(w);
     QCoreApplication::processEvents();
 }
 
@@ -112,11 +118,10 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
 {
     if (!bSetToBottom)
         return;
+    // The search window is only hidden: it keeps its query for the next showing.
     const QList<VForm *> search = FormRegistry::byClass(kSearchClass);
-    if (!search.isEmpty()) {
-        search.first()->showMinimized();
+    if (!search.isEmpty())
         search.first()->hide();
-    }
     VForm *info = m_infoWindow ? m_infoWindow() : nullptr;
     for (VForm *w : FormRegistry::snapshot()) {
         if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
@@ -124,7 +129,7 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
         if (!w->isVisible() && !w->subWindow())
             continue;
         if (!isMinimizedForm(w))
-            minimizeForm(w);
+            putAway(w);
     }
     if (!info)
         return;

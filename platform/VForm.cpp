@@ -108,6 +108,21 @@ void VForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+bool VForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        m_hiddenWithOwner = false;
+    return QWidget::event(event);
+}
+
+void VForm::hideWithOwner()
+{
+    if (!isVisible())
+        return;
+    hide();
+    m_hiddenWithOwner = true;
+}
+
 void VForm::showForm(bool modal)
 {
     if (m_kind == MdiChild && g_area) {

@@ -40,6 +40,11 @@ public:
     void focusForm();
     // Shows the window, restores it when minimised and gives it the focus.
     void bringForward();
+    // Hides a floating window until the window it goes with comes back (a window manager
+    // would minimise the main window with a minimised floating one); showing the window
+    // in any way forgets it.
+    void hideWithOwner();
+    bool hiddenWithOwner() const { return m_hiddenWithOwner; }
 
     // The main window's MDI area and the main window itself, set once by the shell.
     static void setMainArea(QMdiArea *area, QWidget *mainWindow);
@@ -64,6 +69,7 @@ protected:
     void setFrameFlags(Qt::WindowFlags flags) { m_frameFlags = flags; }
 
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Sizes the MDI frame so that the window inside it gets the given size.
@@ -76,6 +82,7 @@ private:
     bool m_unloading = false;
     bool m_holdDelete = false;
     bool m_deletePending = false;
+    bool m_hiddenWithOwner = false;
     QPointer<QMdiSubWindow> m_sub;
     Qt::WindowFlags m_frameFlags;
 };
