@@ -12,6 +12,7 @@ namespace {
 
 const QString kInfoClass = QStringLiteral("frmMain");
 const QString kSearchClass = QStringLiteral("frmSearch");
+const QString kAsOfClass = QStringLiteral("frmVremeviProzorec");
 
 bool isMinimizedForm(const VForm *w)
 {
@@ -162,7 +163,8 @@ bool ChildWindows::takeOffChildren()
         VForm *w = forms[i];
         if (gone(w))
             continue;
-        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
+        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass
+            || w->className() == kAsOfClass)
             continue;
         if (!w->unload())
             return false;

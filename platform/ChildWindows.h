@@ -3,8 +3,8 @@
 // The rules that tie windows together in the main window's MDI area: the secondary
 // windows of a document (another class, the same Tag) close, go away and come back
 // with it; the info window fills the area and, once sent to the bottom, stays under
-// the other windows; closing down takes off every window but the info window and the
-// search window. Going away is minimising for a window of
+// the other windows; closing down takes off every window but the info window, the
+// search window and the as-of date dialog. Going away is minimising for a window of
 // the area and hiding for a window of its own: a window manager minimises the main
 // window with any window it owns, and the user could not get it back. The rules on secondary windows need only the window registry; the
 // main window owns one ChildWindows for its area and the info window.
@@ -42,8 +42,9 @@ public:
     // Puts every window but the info window away, hides the search window and puts the
     // info window at the back, where it stays from then on (false: nothing happens).
     void setMainToBottom(bool bSetToBottom);
-    // Closes every window but the info window and the search window, newest first; false
-    // when one refused to close (the ones after it stay open).
+    // Closes every window but the info window, the search window and the as-of date dialog
+    // (which keeps the date in force), newest first; false when one refused to close (the
+    // ones after it stay open).
     bool takeOffChildren();
     // The info window fills the area (not while it is minimised or maximised).
     void sizeInfoWindow();
