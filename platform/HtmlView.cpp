@@ -1,5 +1,7 @@
 #include "platform/HtmlView.h"
 
+#include "platform/VForm.h"
+
 #include "core/DataFolder.h"
 #include "core/Cp1251.h"
 #include "core/Decl.h"
@@ -1395,6 +1397,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         QPrinter printer(QPrinter::HighResolution);
         PageSetup::applyTo(PageSetup::current(), &printer);
         QPrintPreviewDialog dialog(&printer, window());
+        dialog.setWindowFlags(ownWindowFlags(Qt::Dialog, dialog.windowFlags()));
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter *p) { printTo(p); });
         emit DialogOpening(&dialog);

@@ -148,13 +148,15 @@ void VForm::showForm(bool modal)
         show();
         return;
     }
-    if (g_mainWindow && parentWidget() != g_mainWindow) {
-        const Qt::WindowFlags f = windowFlags();
-        setParent(g_mainWindow, (m_kind == Dialog ? Qt::Dialog : Qt::Tool) | (f & ~Qt::WindowType_Mask));
-    } else if (!isWindow()) {
-        setWindowFlags((m_kind == Dialog ? Qt::Dialog : Qt::Tool) | windowFlags());
-    }
+    const Qt::WindowFlags flags = ownWindowFlags(m_kind == Dialog ? Qt::Dialog : Qt::Tool, windowFlags());
+    if (g_mainWindow && parentWidget() != g_mainWindow)
+        setParent(g_mainWindow, flags);
+    else if (windowFlags() != flags && !isVisible())
+        setWindowFlags(flags);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    // A dialog has a fixed border: it keeps the size it opens with.
+    if (!isVisible() && m_kind == Dialog && minimumSize() != maximumSize())
+        setFixedSize((testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSizeHint()));
     show();
 }
 
@@ -215,6 +217,15 @@ QMdiArea *VForm::mainArea()
 QWidget *VForm::mainWindow()
 {
     return g_mainWindow;
+}
+
+Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own)
+{
+    Qt::WindowFlags hints = own & ~Qt::WindowType_Mask;
+    if (!(hints & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint)))
+        hints |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    hints &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint);
+    return type | hints;
 }
 
 namespace FormRegistry {

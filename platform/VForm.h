@@ -87,6 +87,11 @@ private:
     Qt::WindowFlags m_frameFlags;
 };
 
+// The flags of a window of its own over the main window (type Qt::Dialog or Qt::Tool): a
+// title and a close box unless own chooses its buttons itself, and never a minimise or
+// maximise box, which would let a window manager minimise the main window with it.
+Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own = {});
+
 // Every open window, in creation order.
 namespace FormRegistry {
 
