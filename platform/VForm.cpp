@@ -1,8 +1,12 @@
 #include "platform/VForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QWindow>
+
+#include "platform/WindowPlaces.h"
 
 namespace {
 
@@ -14,6 +18,15 @@ QList<QPointer<VForm>> &registry()
 
 QPointer<QMdiArea> g_area;
 QPointer<QWidget> g_mainWindow;
+
+// Asks the window system to activate the window of w. QWidget::activateWindow asks nothing
+// while Qt counts the window as active already, and it counts a window as active while a
+// window it owns is, or the window that owns it.
+void requestActivation(QWidget *w)
+{
+    if (QWindow *handle = w ? w->window()->windowHandle() : nullptr)
+        handle->requestActivate();
+}
 
 } // namespace
 
@@ -138,9 +151,14 @@ void VForm::showForm(bool modal)
             m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
             if (own.isValid())
                 sizeFrameTo(own);
+            // Near the window that opened it, when it has no place of its own.
+            const QRect opener = m_nearOpener && !placed ? openerInArea() : QRect();
             g_area->addSubWindow(m_sub);
             if (placed)
                 m_sub->move(at);
+            else if (!opener.isEmpty())
+                m_sub->move(WindowPlaces::nearOpener(opener, m_sub->size(), QRect(QPoint(0, 0), g_area->viewport()->size()),
+                                                     WindowPlaces::step(m_sub)));
             m_sub->setWindowTitle(windowTitle());
             connect(this, &QWidget::windowTitleChanged, m_sub, &QWidget::setWindowTitle);
         }
@@ -154,10 +172,28 @@ void VForm::showForm(bool modal)
     else if (windowFlags() != flags && !isVisible())
         setWindowFlags(flags);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-    // A dialog has a fixed border: it keeps the size it opens with.
-    if (!isVisible() && m_kind == Dialog && minimumSize() != maximumSize())
-        setFixedSize((testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSizeHint()));
+    if (!isVisible()) {
+        // A dialog has a fixed border: it keeps the size it opens with.
+        if (m_kind == Dialog && minimumSize() != maximumSize())
+            setFixedSize((testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSizeHint()));
+        WindowPlaces::placeOwnWindow(this);
+    }
     show();
+}
+
+QRect VForm::openerInArea() const
+{
+    if (!g_area)
+        return QRect();
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != g_mainWindow && active != this && active->isVisible()) {
+        const QRect f = active->frameGeometry();
+        return QRect(g_area->viewport()->mapFromGlobal(f.topLeft()), f.size());
+    }
+    QMdiSubWindow *cur = g_area->currentSubWindow();
+    if (!cur || cur == m_sub || !cur->isVisible() || cur->isMinimized() || cur->property("infoWindow").toBool())
+        return QRect();
+    return cur->geometry();
 }
 
 void VForm::sizeFrameTo(const QSize &inner)
@@ -188,6 +224,10 @@ void VForm::focusForm()
         if (m_sub->isMinimized())
             m_sub->showNormal();
         g_area->setActiveSubWindow(m_sub);
+        // A window of the area taking the focus takes the main window's activation from a
+        // window of its own.
+        if (g_mainWindow && g_mainWindow->isVisible() && QApplication::activeWindow() != g_mainWindow)
+            requestActivation(g_mainWindow);
     } else {
         if (isMinimized())
             showNormal();

@@ -36,7 +36,7 @@ public:
     void showForm(bool modal = false);
     // The MDI frame around the window (null when floating or not shown yet).
     QMdiSubWindow *subWindow() const { return m_sub; }
-    // Gives the window the focus (and its MDI frame the activation).
+    // Gives the window the focus (and its MDI frame the activation, with the main window's).
     void focusForm();
     // Shows the window, restores it when minimised and gives it the focus.
     void bringForward();
@@ -67,6 +67,9 @@ protected:
     bool deletionPending() const { return m_deletePending; }
     // The flags of the MDI frame (its buttons), before the window is first shown; none: Qt's own.
     void setFrameFlags(Qt::WindowFlags flags) { m_frameFlags = flags; }
+    // A window of the area without a place of its own opens one step down and right of the
+    // window that opened it (off: where the area puts it).
+    void setOpensNearOpener(bool on) { m_nearOpener = on; }
 
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -75,6 +78,9 @@ private:
     // Sizes the MDI frame so that the window inside it gets the given size.
     void sizeFrameTo(const QSize &inner);
     int titleBarHeight() const;
+    // The window that opens this one, in the area's coordinates: the active window of its own,
+    // else the window in front in the area; empty for none (or the info window).
+    QRect openerInArea() const;
 
     QString m_className;
     Kind m_kind;
@@ -83,6 +89,7 @@ private:
     bool m_holdDelete = false;
     bool m_deletePending = false;
     bool m_hiddenWithOwner = false;
+    bool m_nearOpener = false;
     QPointer<QMdiSubWindow> m_sub;
     Qt::WindowFlags m_frameFlags;
 };

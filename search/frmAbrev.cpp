@@ -135,16 +135,19 @@ bool frmAbrev::onLoad()
     m_limit = QString::fromLatin1(AbrevLookup::kLimit20);
     setTexts();
 
-    // The stored place; a top too low for the main window comes back to 120 twips.
-    QPoint at = pos();
+    // The stored place; a top too low for the main window comes back to 120 twips. Without
+    // one the window opens near what opened it, over the main window's working area.
     const QWidget *main = VForm::mainWindow();
-    if (main)
-        at = main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200));
-    if (const auto top = WindowPlacement::storedTwips(kPlace.top))
-        at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
-    if (const auto left = WindowPlacement::storedTwips(kPlace.left))
-        at.setX(Twips::toPixels(*left));
-    move(at);
+    const auto top = WindowPlacement::storedTwips(kPlace.top);
+    const auto left = WindowPlacement::storedTwips(kPlace.left);
+    if (top || left) {
+        QPoint at = main ? main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200)) : pos();
+        if (top)
+            at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
+        if (left)
+            at.setX(Twips::toPixels(*left));
+        move(at);
+    }
 
     fillCombo(QStringLiteral("%"));
     return true;

@@ -1,13 +1,22 @@
-// The windows of the program as a window manager sees them.
+// Where windows open in the main window: floating windows over the working area, off the
+// menus, near what opened them; a window opened from another in front of it; and dialogs
+// as a window manager sees them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListWidget>
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QTest>
 
 #include "navigation/frmDocSelect.h"
+#include "platform/WindowPlaces.h"
 #include "platform/modMsgBox.h"
+#include "references/LinksCommands.h"
+#include "references/frmDocVersions.h"
+#include "references/frmDocVersionsComp.h"
+#include "search/frmDictionary.h"
 #include "shell/ProgramWiring.h"
 #include "shell/frmMDIForm.h"
 #include "tests/common/FlushDeletes.h"
@@ -34,7 +43,66 @@ struct Program : ShellHome {
     }
 };
 
+bool activeIs(QWidget *w)
+{
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+}
+
 } // namespace
+
+// The dictionary without a stored place, and with the one the program stored when it opened
+// over the menus: each time over the working area, below the menus and the toolbar.
+TEST(WindowPlaces, TheDictionaryOpensOverTheWorkingAreaNotTheMenus)
+{
+    for (const char *stored : {"", "100"}) {
+        SCOPED_TRACE(stored);
+        Program p;
+        ASSERT_NE(p.m, nullptr);
+        clsOptions &o = ModStaticOptions::GetOptions();
+        o.setDBProperty(QStringLiteral("OPT_Dictionary_TOP"), QString::fromLatin1(stored));
+        o.setDBProperty(QStringLiteral("OPT_Dictionary_LEFT"), QString::fromLatin1(stored));
+        frmDictionary *d = frmDictionary::ShowMe(*ModStaticOptions::GetOptions().DB());
+        ASSERT_NE(d, nullptr);
+        const QRect area = WindowPlaces::workingArea();
+        EXPECT_FALSE(d->frameGeometry().intersects(WindowPlaces::menuBand()));
+        EXPECT_TRUE(area.contains(d->frameGeometry().topLeft())) << d->frameGeometry().x() << "," << d->frameGeometry().y();
+        d->unload();
+        flushDeletes();
+    }
+}
+
+// The comparison from the Links menu opens near its document; the version history, asked
+// for a comparison or a version, makes way for it.
+TEST(WindowPlaces, AComparisonOpensNearItsDocumentAndInFrontOfTheHistory)
+{
+    Program p;
+    ASSERT_NE(p.m, nullptr);
+    ASSERT_EQ(p.m->docNavigate(1003, QStringLiteral("V1003"), QStringLiteral("1"), QStringLiteral("top"), QString()), 1);
+    auto *act = qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), QStringLiteral("V1003")));
+    ASSERT_NE(act, nullptr);
+    act->subWindow()->showNormal();
+    act->subWindow()->setGeometry(40, 30, 600, 400);
+    act->focusForm();
+    frmDocVersionsComp *comp = LinksCommands::openComparisonFor(QStringLiteral("V1003"));
+    ASSERT_NE(comp, nullptr);
+    const int step = WindowPlaces::step(comp->subWindow());
+    EXPECT_EQ(comp->subWindow()->pos(), QPoint(40 + step, 30 + step));
+
+    act->focusForm();
+    frmDocVersions *history = LinksCommands::openHistoryFor(QStringLiteral("V1003"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->frameGeometry().intersects(WindowPlaces::menuBand()));
+    history->ListView1->setCurrentRow(1);
+    QPointer<frmDocVersionsComp> fromHistory = history->cmdCompare_Click();
+    ASSERT_TRUE(fromHistory);
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_TRUE(activeIs(p.m));
+    EXPECT_EQ(p.m->mdiArea->activeSubWindow(), fromHistory->subWindow());
+    // The Links menu brings the history back.
+    act->focusForm();
+    EXPECT_EQ(LinksCommands::openHistoryFor(QStringLiteral("V1003")), history);
+    EXPECT_TRUE(history->isVisible());
+}
 
 // Every dialog says it is one: the dialog type, a title and a close box, no minimise or
 // maximise box (a window manager would minimise the main window with it), and a fixed
