@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,6 +17,7 @@
 #include "search/SearchRun.h"
 #include "core/SettingKeys.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlaces.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -571,12 +574,29 @@ void frmSearch::Command1_Click()
         return;
     }
     result->setHits(std::move(hits));
-    result->showForm(false);
-    m_lastResult = result;
+    QPointer<frmResult> shown(result);
+    result->showCascaded();
+    m_lastResult = shown;
     lastFillMs = fillTimer.elapsed();
     finishSearch();
-    // The search window stays in view over the main window.
-    raise();
+    if (self && shown)
+        stepAsideFor(shown);
+}
+
+void frmSearch::stepAsideFor(frmResult *result)
+{
+    QMdiSubWindow *sub = result->subWindow();
+    QMdiArea *area = VForm::mainArea();
+    if (!sub || !area || !isVisible())
+        return;
+    // The list is used at once: this window stays in view beside it, or goes when there is
+    // no room (the list's first button brings it back).
+    const QRect list(area->viewport()->mapToGlobal(sub->pos()), sub->size());
+    const std::optional<QPoint> at = WindowPlaces::clearOf(frameGeometry(), list, WindowPlaces::workingArea());
+    if (at)
+        move(*at);
+    else
+        hide();
 }
 
 void frmSearch::finishSearch()

@@ -1,6 +1,6 @@
-// Where windows open in the main window: floating windows over the working area, off the
-// menus, near what opened them; a window opened from another in front of it; and dialogs
-// as a window manager sees them.
+// Where windows open in the main window: result lists active and clear of the search
+// window, cascading; floating windows over the working area, off the menus, near what
+// opened them; a window opened from another in front of it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +17,8 @@
 #include "references/frmDocVersions.h"
 #include "references/frmDocVersionsComp.h"
 #include "search/frmDictionary.h"
+#include "search/frmResult.h"
+#include "search/frmSearch.h"
 #include "shell/ProgramWiring.h"
 #include "shell/frmMDIForm.h"
 #include "tests/common/FlushDeletes.h"
@@ -48,7 +50,65 @@ bool activeIs(QWidget *w)
     return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
 }
 
+// A search for word from the search window, as its button runs it; the list it opened.
+frmResult *searchFor(const QString &word)
+{
+    frmSearch::ShowSearch();
+    frmSearch *s = frmSearch::instance();
+    if (!s || !activeIs(s))
+        return nullptr;
+    s->txtSearch->setText(word);
+    s->Command1_Click();
+    if (!QTest::qWaitFor([s] { return !s->isSearching(); }, 20000))
+        return nullptr;
+    flushDeletes();
+    return s->lastResult();
+}
+
+QRect onScreen(QMdiSubWindow *sub)
+{
+    return QRect(sub->parentWidget()->mapToGlobal(sub->pos()), sub->size());
+}
+
 } // namespace
+
+// Each list opens active with the focus in its rows, one step down and right of the one
+// before; the search window stays beside it where there is room and goes where there is none.
+TEST(WindowPlaces, SearchResultsOpenActiveClearOfTheSearchWindowAndCascade)
+{
+    const struct {
+        const char *main;
+        QRect place;
+        bool searchStays;
+    } cases[] = {
+        {"a large main window", QRect(0, 0, 1280, 960), true},
+        {"a small main window", QRect(0, 0, 700, 520), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.main);
+        Program p(c.place);
+        ASSERT_NE(p.m, nullptr);
+        QList<frmResult *> lists;
+        for (const char *word : {"облагане", "такси"}) {
+            frmResult *r = searchFor(QString::fromUtf8(word));
+            ASSERT_NE(r, nullptr) << word;
+            lists.append(r);
+            frmSearch *s = frmSearch::instance();
+            EXPECT_TRUE(activeIs(p.m)) << word;
+            EXPECT_EQ(p.m->mdiArea->activeSubWindow(), r->subWindow()) << word;
+            EXPECT_TRUE(r->ListView1->hasFocus()) << word;
+            EXPECT_EQ(s->isVisible(), c.searchStays) << word;
+            if (s->isVisible()) {
+                EXPECT_FALSE(s->frameGeometry().intersects(onScreen(r->subWindow()))) << word;
+            }
+        }
+        // The next one a step further, or back at the top left where the step would leave the area.
+        const int step = WindowPlaces::step(lists[1]->subWindow());
+        const QRect room(QPoint(0, 0), p.m->mdiArea->viewport()->size());
+        const QPoint next = lists[0]->subWindow()->pos() + QPoint(step, step);
+        EXPECT_EQ(lists[1]->subWindow()->pos(), room.contains(QRect(next, lists[1]->subWindow()->size())) ? next : QPoint(0, 0));
+    }
+}
 
 // The dictionary without a stored place, and with the one the program stored when it opened
 // over the menus: each time over the working area, below the menus and the toolbar.
