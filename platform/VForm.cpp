@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/WindowPlaces.h"
@@ -266,6 +267,21 @@ Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own)
         hints |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     hints &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint);
     return type | hints;
+}
+
+void takeActivationBack(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return;
+    QPointer<QWidget> target(w->window());
+    requestActivation(target);
+    auto *watch = new QObject(target);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [target, watch](QWindow *now) {
+        if (target && target->isVisible() && now && now != target->windowHandle())
+            requestActivation(target);
+        watch->deleteLater();
+    });
+    QTimer::singleShot(1000, watch, &QObject::deleteLater);
 }
 
 namespace FormRegistry {

@@ -99,6 +99,11 @@ private:
 // maximise box, which would let a window manager minimise the main window with it.
 Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own = {});
 
+// Gives w the activation back after a dialog over it closed. A window manager hands the
+// activation to the main window then when w is a window of its own, and may do it after
+// this request: w asks once more when the activation goes elsewhere within a second.
+void takeActivationBack(QWidget *w);
+
 // Every open window, in creation order.
 namespace FormRegistry {
 

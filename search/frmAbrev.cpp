@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShortcut>
+
+#include <algorithm>
 
 #include "library/DateFilter.h"
 #include "platform/DeactivationWatch.h"
@@ -74,6 +77,8 @@ void frmAbrev::buildControls()
     txtTitle->setReadOnly(true);
     txtTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtTitle->viewport()->installEventFilter(this);
+    Combo1->installEventFilter(this);
+    List1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(Clock::interval(1400));
@@ -221,6 +226,24 @@ bool frmAbrev::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtTitle->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         openSelected();
         return true;
+    }
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
+        // Down goes on from the box into the list: to its first row, or the one after the
+        // row chosen.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && List1->count() > 0) {
+            const int row = std::min(List1->currentRow() + 1, List1->count() - 1);
+            List1->setFocus(Qt::TabFocusReason);
+            List1->setCurrentRow(row);
+            return true;
+        }
+    }
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        // Enter in the list is a double click on the chosen row: the act opens.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            List1_DblClick();
+            return true;
+        }
     }
     return VForm::eventFilter(watched, event);
 }

@@ -5,11 +5,16 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "references/LinksCommands.h"
 #include "references/frmDocVersions.h"
+#include "navigation/frmLichnaPapka.h"
 #include "navigation/frmMain.h"
+#include "platform/modMsgBox.h"
 #include "search/frmSearch.h"
 #include "shell/ProgramWiring.h"
 #include "shell/frmMDIForm.h"
@@ -36,6 +41,20 @@ struct Program : ShellHome {
         return QTest::qWaitForWindowExposed(m) && QTest::qWaitForWindowActive(m);
     }
 };
+
+// A key as the user types it: through the X server, to whatever window has the focus.
+bool typeKey(const char *key)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    return !xdotool.isEmpty() && QProcess::execute(xdotool, {QStringLiteral("key"), QString::fromLatin1(key)}) == 0;
+}
+
+// Whether w is the window with the keys (a window of its own counts as active for Qt
+// while its owner is, so the active window is asked).
+bool isActive(QWidget *w)
+{
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
+}
 
 // Whether the window manager takes the main window off the screen within a while.
 bool mainWindowGoes(frmMDIForm *m)
@@ -86,4 +105,31 @@ TEST(UnderOpenbox, TheInfoWindowTakenToTheFrontLeavesTheMainWindowOnTheScreen)
     ASSERT_TRUE(history);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(history));
     EXPECT_FALSE(mainWindowGoes(m));
+}
+
+// After a message over the personal folder the folder has the keys again: Esc closes it.
+TEST(UnderOpenbox, EscClosesThePersonalFolderAfterItsMessage)
+{
+    ON_WINDOW_MANAGER_SCREEN();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "this test types through xdotool (scripts/install-deps.sh installs it)";
+    Program p;
+    ASSERT_TRUE(p.start());
+    // Messages are shown for real here, and answered with the keyboard.
+    modMsgBox::setInterceptor(nullptr);
+    frmLichnaPapka::showPersonalFolder();
+    QPointer<frmLichnaPapka> folder = frmLichnaPapka::instance();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(isActive(folder));
+    // Add with no document open: its message, closed with Enter.
+    QTimer::singleShot(0, [] {
+        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
+            typeKey("Return");
+    });
+    folder->cmd[3]->click();
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(isActive(folder)) << "the folder did not get the keys back";
+    ASSERT_TRUE(typeKey("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !folder || folder->property("vformGone").toBool(); }, 3000));
 }
