@@ -174,8 +174,9 @@ void VForm::showForm(bool modal)
         setWindowFlags(flags);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (!isVisible()) {
-        // A dialog has a fixed border: it keeps the size it opens with.
-        if (m_kind == Dialog && minimumSize() != maximumSize())
+        // A dialog has a fixed border: it keeps the size it opens with, grown at each showing
+        // to what its layout needs for the font of the moment.
+        if (m_kind == Dialog && (minimumSize() != maximumSize() || layout()))
             setFixedSize((testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSizeHint()));
         WindowPlaces::placeOwnWindow(this);
     }
