@@ -160,7 +160,12 @@ bool frmVremeviProzorec::onLoad()
     oFontDlg().SetToForm(this, QString(), false);
     SetTexts();
     FillLists();
-    SetCalendarDate(AsOfRules::dateText(today().year(), today().month(), today().day()));
+    // The date in force: today, or the as-of date set before this dialog was loaded again.
+    const ProgramState &ps = ProgramState::instance();
+    const QDate inForce = ps.bIsSetDate ? QDate::fromString(ps.todDate, QStringLiteral("yyyy-MM-dd")) : QDate();
+    const QDate shown = inForce.isValid() ? inForce : today();
+    SetCalendarDate(AsOfRules::dateText(shown.year(), shown.month(), shown.day()));
+    oCurDate = CalendarDateText();
     return true;
 }
 
@@ -236,7 +241,9 @@ void frmVremeviProzorec::UpdateButtons()
 {
     cmdOK->setEnabled(AsOfRules::okEnabled(cboYear->currentText().toInt(), cboMonth->currentIndex() + 1,
                                            stCalendar1->cDay(), today()));
-    cmdClear->setEnabled(oCurDate != ProgramState::instance().realDate);
+    // Whenever a date is in force it can be cleared.
+    const ProgramState &ps = ProgramState::instance();
+    cmdClear->setEnabled(oCurDate != ps.realDate || ps.bIsSetDate);
 }
 
 void frmVremeviProzorec::cmdOK_Click()

@@ -1,5 +1,7 @@
 #include "navigation/frmDocSelect.h"
 
+#include <QApplication>
+
 #include "core/ProgramState.h"
 
 #include <QCoreApplication>
@@ -142,12 +144,23 @@ void frmDocSelect::keyPressEvent(QKeyEvent *event)
         CancelButton_Click();
         return;
     }
+    // Enter is OK's (the default button), or the button that has the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (CancelButton->hasFocus())
+            CancelButton_Click();
+        else
+            OKButton_Click();
+        return;
+    }
     VForm::keyPressEvent(event);
 }
 
 QList<PickedDocument> frmDocSelect::exec()
 {
     QPointer<frmDocSelect> self(this);
+    // The window that asked takes the activation back afterwards (a window manager would
+    // give it to the main window).
+    QPointer<QWidget> asker = QApplication::activeWindow();
     if (!isLoaded())
         load();
     m_done = false;
@@ -156,6 +169,8 @@ QList<PickedDocument> frmDocSelect::exec()
     showForm(true);
     while (self && !m_done && self->isVisible() && !self->property("vformGone").toBool())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    if (asker && asker != self)
+        takeActivationBack(asker);
     QList<PickedDocument> picked;
     // Closed with its close box: nothing is filed.
     if (self && m_done && !self->property("vformGone").toBool())

@@ -12,28 +12,21 @@ namespace {
 
 const QString kInfoClass = QStringLiteral("frmMain");
 const QString kSearchClass = QStringLiteral("frmSearch");
+const QString kAsOfClass = QStringLiteral("frmVremeviProzorec");
 
 bool isMinimizedForm(const VForm *w)
 {
     return w->subWindow() ? w->subWindow()->isMinimized() : w->isMinimized();
 }
 
-// A window owned by the main window has no icon of its own on this desktop: the window
-// manager would take the main window (and the whole program) to an icon with it. It is
-// put away instead, as the main window's own minimising puts it away.
-bool ownedByMainWindow(const VForm *w)
-{
-    return !w->subWindow() && w->isWindow() && w->parentWidget();
-}
-
-void minimizeForm(VForm *w)
+// A window of the area is minimised there; a window of its own is hidden instead, since a
+// window manager minimises the main window together with a minimised window it owns.
+void putAway(VForm *w)
 {
     if (w->subWindow())
         w->subWindow()->showMinimized();
-    else if (ownedByMainWindow(w))
-        w->hide();
     else
-        w->showMinimized();
+        w->hideWithOwner();
 }
 
 bool gone(const VForm *w)
@@ -105,13 +98,16 @@ void ChildWindows::restoreChildrenOf(VForm *oForm)
         return;
     const bool maximized = owner->subWindow() ? owner->subWindow()->isMaximized() : owner->isMaximized();
     if (!maximized) {
-        for (const QPointer<VForm> &w : guarded(FormRegistry::snapshot()))
-            if (owner && !gone(w) && belongsTo(w, owner)) {
-                if (w->subWindow())
-                    w->subWindow()->showNormal();
-                else
-                    w->showNormal();
-            }
+        for (const QPointer<VForm> &w : guarded(FormRegistry::snapshot())) {
+            if (!owner || gone(w) || !belongsTo(w, owner))
+                continue;
+            if (w->subWindow())
+                w->subWindow()->showNormal();
+            else if (w->hiddenWithOwner())
+                w->show();
+            else if (w->isMinimized())
+                w->showNormal();
+        }
     }
     QCoreApplication::processEvents();
 }
@@ -121,8 +117,8 @@ void ChildWindows::hideChildrenOf(VForm *oForm)
     if (hasNoChildren(oForm))
         return;
     for (const QPointer<VForm> &w : guarded(childrenOf(oForm)))
-        if (!gone(w))
-            minimizeForm(w);
+        if (!gone(w) && !isMinimizedForm(w))
+            putAway(w);
     QCoreApplication::processEvents();
 }
 
@@ -130,12 +126,10 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
 {
     if (!bSetToBottom)
         return;
+    // The search window is only hidden: it keeps its query for the next showing.
     const QList<VForm *> search = FormRegistry::byClass(kSearchClass);
-    if (!search.isEmpty()) {
-        if (!ownedByMainWindow(search.first()))
-            search.first()->showMinimized();
+    if (!search.isEmpty())
         search.first()->hide();
-    }
     QPointer<VForm> info = m_infoWindow ? m_infoWindow() : nullptr;
     for (const QPointer<VForm> &w : guarded(FormRegistry::snapshot())) {
         if (gone(w) || w == info || w->className() == kInfoClass || w->className() == kSearchClass)
@@ -143,7 +137,7 @@ void ChildWindows::setMainToBottom(bool bSetToBottom)
         if (!w->isVisible() && !w->subWindow())
             continue;
         if (!isMinimizedForm(w))
-            minimizeForm(w);
+            putAway(w);
     }
     if (!info)
         return;
@@ -174,7 +168,8 @@ bool ChildWindows::takeOffChildren()
         VForm *w = forms[i];
         if (gone(w))
             continue;
-        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass)
+        if (w == info || w->className() == kInfoClass || w->className() == kSearchClass
+            || w->className() == kAsOfClass)
             continue;
         // A window busy with work it is stopping goes by itself once that has unwound.
         if (!w->unload() && !gone(w) && !w->goesWhenWorkEnds())

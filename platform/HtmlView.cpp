@@ -1,5 +1,7 @@
 #include "platform/HtmlView.h"
 
+#include "platform/VForm.h"
+
 #include "core/DataFolder.h"
 #include "core/Decl.h"
 #include "platform/PageMarkup.h"
@@ -1034,6 +1036,7 @@ bool HtmlView::ExecWB(int cmd, int option)
         QPrinter printer(QPrinter::HighResolution);
         PageSetup::applyTo(PageSetup::current(), &printer);
         QPrintPreviewDialog dialog(&printer, window());
+        dialog.setWindowFlags(ownWindowFlags(Qt::Dialog, dialog.windowFlags()));
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter *p) { printTo(p); });
         emit DialogOpening(&dialog);

@@ -77,7 +77,8 @@ public:
     virtual void refreshProfile() = 0;
     virtual void setSluchaj(bool bCase) = 0;
 
-    // Minimises every window but the info window and puts the info window at the back.
+    // Puts every window but the info window away (minimised in the area, hidden when it is a
+    // window of its own) and puts the info window at the back.
     virtual void setMainToBottom(bool bSetToBottom) = 0;
 
     // The global search: a character typed in another window goes on at the end of its

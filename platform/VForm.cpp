@@ -1,8 +1,13 @@
 #include "platform/VForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/WindowPlaces.h"
 
 namespace {
 
@@ -14,6 +19,15 @@ QList<QPointer<VForm>> &registry()
 
 QPointer<QMdiArea> g_area;
 QPointer<QWidget> g_mainWindow;
+
+// Asks the window system to activate the window of w. QWidget::activateWindow asks nothing
+// while Qt counts the window as active already, and it counts a window as active while a
+// window it owns is, or the window that owns it.
+void requestActivation(QWidget *w)
+{
+    if (QWindow *handle = w ? w->window()->windowHandle() : nullptr)
+        handle->requestActivate();
+}
 
 } // namespace
 
@@ -108,6 +122,21 @@ void VForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+bool VForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        m_hiddenWithOwner = false;
+    return QWidget::event(event);
+}
+
+void VForm::hideWithOwner()
+{
+    if (!isVisible())
+        return;
+    hide();
+    m_hiddenWithOwner = true;
+}
+
 void VForm::showForm(bool modal)
 {
     if (m_kind == MdiChild && g_area) {
@@ -123,9 +152,14 @@ void VForm::showForm(bool modal)
             m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
             if (own.isValid())
                 sizeFrameTo(own);
+            // Near the window that opened it, when it has no place of its own.
+            const QRect opener = m_nearOpener && !placed ? openerInArea() : QRect();
             g_area->addSubWindow(m_sub);
             if (placed)
                 m_sub->move(at);
+            else if (!opener.isEmpty())
+                m_sub->move(WindowPlaces::nearOpener(opener, m_sub->size(), QRect(QPoint(0, 0), g_area->viewport()->size()),
+                                                     WindowPlaces::step(m_sub)));
             m_sub->setWindowTitle(windowTitle());
             connect(this, &QWidget::windowTitleChanged, m_sub, &QWidget::setWindowTitle);
         }
@@ -133,14 +167,35 @@ void VForm::showForm(bool modal)
         show();
         return;
     }
-    if (g_mainWindow && parentWidget() != g_mainWindow) {
-        const Qt::WindowFlags f = windowFlags();
-        setParent(g_mainWindow, (m_kind == Dialog ? Qt::Dialog : Qt::Tool) | (f & ~Qt::WindowType_Mask));
-    } else if (!isWindow()) {
-        setWindowFlags((m_kind == Dialog ? Qt::Dialog : Qt::Tool) | windowFlags());
-    }
+    const Qt::WindowFlags flags = ownWindowFlags(m_kind == Dialog ? Qt::Dialog : Qt::Tool, windowFlags());
+    if (g_mainWindow && parentWidget() != g_mainWindow)
+        setParent(g_mainWindow, flags);
+    else if (windowFlags() != flags && !isVisible())
+        setWindowFlags(flags);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    if (!isVisible()) {
+        // A dialog has a fixed border: it keeps the size it opens with, grown at each showing
+        // to what its layout needs for the font of the moment.
+        if (m_kind == Dialog && (minimumSize() != maximumSize() || layout()))
+            setFixedSize((testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSizeHint()));
+        WindowPlaces::placeOwnWindow(this);
+    }
     show();
+}
+
+QRect VForm::openerInArea() const
+{
+    if (!g_area)
+        return QRect();
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != g_mainWindow && active != this && active->isVisible()) {
+        const QRect f = active->frameGeometry();
+        return QRect(g_area->viewport()->mapFromGlobal(f.topLeft()), f.size());
+    }
+    QMdiSubWindow *cur = g_area->currentSubWindow();
+    if (!cur || cur == m_sub || !cur->isVisible() || cur->isMinimized() || cur->property("infoWindow").toBool())
+        return QRect();
+    return cur->geometry();
 }
 
 void VForm::sizeFrameTo(const QSize &inner)
@@ -171,6 +226,10 @@ void VForm::focusForm()
         if (m_sub->isMinimized())
             m_sub->showNormal();
         g_area->setActiveSubWindow(m_sub);
+        // A window of the area taking the focus takes the main window's activation from a
+        // window of its own.
+        if (g_mainWindow && g_mainWindow->isVisible() && QApplication::activeWindow() != g_mainWindow)
+            requestActivation(g_mainWindow);
     } else {
         if (isMinimized())
             showNormal();
@@ -200,6 +259,30 @@ QMdiArea *VForm::mainArea()
 QWidget *VForm::mainWindow()
 {
     return g_mainWindow;
+}
+
+Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own)
+{
+    Qt::WindowFlags hints = own & ~Qt::WindowType_Mask;
+    if (!(hints & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint)))
+        hints |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    hints &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint | Qt::WindowContextHelpButtonHint);
+    return type | hints;
+}
+
+void takeActivationBack(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return;
+    QPointer<QWidget> target(w->window());
+    requestActivation(target);
+    auto *watch = new QObject(target);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, watch, [target, watch](QWindow *now) {
+        if (target && target->isVisible() && now && now != target->windowHandle())
+            requestActivation(target);
+        watch->deleteLater();
+    });
+    QTimer::singleShot(1000, watch, &QObject::deleteLater);
 }
 
 namespace FormRegistry {

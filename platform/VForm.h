@@ -39,10 +39,15 @@ public:
     void showForm(bool modal = false);
     // The MDI frame around the window (null when floating or not shown yet).
     QMdiSubWindow *subWindow() const { return m_sub; }
-    // Gives the window the focus (and its MDI frame the activation).
+    // Gives the window the focus (and its MDI frame the activation, with the main window's).
     void focusForm();
     // Shows the window, restores it when minimised and gives it the focus.
     void bringForward();
+    // Hides a floating window until the window it goes with comes back (a window manager
+    // would minimise the main window with a minimised floating one); showing the window
+    // in any way forgets it.
+    void hideWithOwner();
+    bool hiddenWithOwner() const { return m_hiddenWithOwner; }
 
     // The main window's MDI area and the main window itself, set once by the shell.
     static void setMainArea(QMdiArea *area, QWidget *mainWindow);
@@ -65,13 +70,20 @@ protected:
     bool deletionPending() const { return m_deletePending; }
     // The flags of the MDI frame (its buttons), before the window is first shown; none: Qt's own.
     void setFrameFlags(Qt::WindowFlags flags) { m_frameFlags = flags; }
+    // A window of the area without a place of its own opens one step down and right of the
+    // window that opened it (off: where the area puts it).
+    void setOpensNearOpener(bool on) { m_nearOpener = on; }
 
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Sizes the MDI frame so that the window inside it gets the given size.
     void sizeFrameTo(const QSize &inner);
     int titleBarHeight() const;
+    // The window that opens this one, in the area's coordinates: the active window of its own,
+    // else the window in front in the area; empty for none (or the info window).
+    QRect openerInArea() const;
 
     QString m_className;
     Kind m_kind;
@@ -79,9 +91,21 @@ private:
     bool m_unloading = false;
     bool m_holdDelete = false;
     bool m_deletePending = false;
+    bool m_hiddenWithOwner = false;
+    bool m_nearOpener = false;
     QPointer<QMdiSubWindow> m_sub;
     Qt::WindowFlags m_frameFlags;
 };
+
+// The flags of a window of its own over the main window (type Qt::Dialog or Qt::Tool): a
+// title and a close box unless own chooses its buttons itself, and never a minimise or
+// maximise box, which would let a window manager minimise the main window with it.
+Qt::WindowFlags ownWindowFlags(Qt::WindowType type, Qt::WindowFlags own = {});
+
+// Gives w the activation back after a dialog over it closed. A window manager hands the
+// activation to the main window then when w is a window of its own, and may do it after
+// this request: w asks once more when the activation goes elsewhere within a second.
+void takeActivationBack(QWidget *w);
 
 // Every open window, in creation order.
 namespace FormRegistry {

@@ -1,6 +1,9 @@
 #include "platform/modMsgBox.h"
 
+#include "platform/VForm.h"
+
 #include <QApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,7 +102,11 @@ int iconFor(int flags)
 // Shows the window; returns it for the caller to read before it goes.
 int run(frmMessage &f)
 {
+    // The window the message was over takes the activation back.
+    QPointer<QWidget> owner = f.parentWidget();
     f.exec();
+    if (owner)
+        takeActivationBack(owner);
     return f.pressedIndex;
 }
 

@@ -95,7 +95,7 @@ bool frmDocVersions::onLoad()
         }
     }
     SetTexts(title);
-    move(Twips::toPixels(6300), Twips::toPixels(1000));
+    // Without a stored place it opens near its document, over the main window's working area.
     WindowPlacement::restore(this, placementKeys());
     if (!db || !act)
         return true;
@@ -143,7 +143,11 @@ bool frmDocVersions::cmdOpen_Click()
     MainWindowApi *main = MainWindow::get();
     if (id <= 0 || !main)
         return false;
+    // The version comes in front: this window makes way for it (the Links menu shows it again).
+    QPointer<frmDocVersions> self(this);
     main->docNavigate({id, QStringLiteral("1"), QStringLiteral("top"), QString()});
+    if (self)
+        hide();
     return true;
 }
 
@@ -158,7 +162,10 @@ frmDocVersionsComp *frmDocVersions::cmdCompare_Click()
     w->Rdvi = dvi;
     w->Ldvi = id;
     w->load();
+    // The comparison comes in front: this window makes way for it (the Links menu shows it again).
+    hide();
     w->showForm(false);
+    w->focusForm();
     QCoreApplication::processEvents();
     QGuiApplication::restoreOverrideCursor();
     if (w)

@@ -98,6 +98,7 @@ void frmDocVersionsComp::buildControls()
     // No minimise button on the frame.
     setFrameFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setOpensNearOpener(true);
     resize(px(11655), px(7170));
     Label2 = new QLabel(QStringLiteral("Предишна редакция:"), this);
     cboLeft = new QComboBox(this);

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl curl zip unzip wdiff wbulgarian
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  xvfb xauth x11-apps openbox imagemagick fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xdg-utils xdotool poppler-utils unrtf
 )
 

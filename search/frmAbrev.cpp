@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "library/DateFilter.h"
 #include "platform/DeactivationWatch.h"
@@ -92,6 +95,8 @@ void frmAbrev::buildControls()
     all->addLayout(top, 27);
     all->addWidget(Frame1, 21);
     FontLayout::keepSize(this, QSize(Twips::toPixels(3990), Twips::toPixels(6435)), FontLayout::Sizing::Fixed);
+    Combo1->installEventFilter(this);
+    List1->installEventFilter(this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(Clock::interval(1400));
@@ -153,16 +158,19 @@ bool frmAbrev::onLoad()
     m_limit = QString::fromLatin1(AbrevLookup::kLimit20);
     setTexts();
 
-    // The stored place; a top too low for the main window comes back to 120 twips.
-    QPoint at = pos();
+    // The stored place; a top too low for the main window comes back to 120 twips. Without
+    // one the window opens near what opened it, over the main window's working area.
     const QWidget *main = VForm::mainWindow();
-    if (main)
-        at = main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200));
-    if (const auto top = WindowPlacement::storedTwips(kPlace.top))
-        at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
-    if (const auto left = WindowPlacement::storedTwips(kPlace.left))
-        at.setX(Twips::toPixels(*left));
-    move(at);
+    const auto top = WindowPlacement::storedTwips(kPlace.top);
+    const auto left = WindowPlacement::storedTwips(kPlace.left);
+    if (top || left) {
+        QPoint at = main ? main->geometry().topLeft() + QPoint(Twips::toPixels(1200), Twips::toPixels(1200)) : pos();
+        if (top)
+            at.setY(Twips::toPixels(main ? WindowPlacement::topAboveBottom(*top, main->height()) : *top));
+        if (left)
+            at.setX(Twips::toPixels(*left));
+        move(at);
+    }
 
     fillCombo(QStringLiteral("%"));
     return true;
@@ -236,6 +244,24 @@ bool frmAbrev::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtTitle->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         openSelected();
         return true;
+    }
+    if (watched == Combo1 && event->type() == QEvent::KeyPress) {
+        // Down goes on from the box into the list: to its first row, or the one after the
+        // row chosen.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && List1->count() > 0) {
+            const int row = std::min(List1->currentRow() + 1, List1->count() - 1);
+            List1->setFocus(Qt::TabFocusReason);
+            List1->setCurrentRow(row);
+            return true;
+        }
+    }
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        // Enter in the list is a double click on the chosen row: the act opens.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            List1_DblClick();
+            return true;
+        }
     }
     return VForm::eventFilter(watched, event);
 }

@@ -18,12 +18,6 @@ namespace {
 const PlacementKeys kPlace{QString::fromLatin1(SettingKey::OPT_Dictionary_TOP), QString::fromLatin1(SettingKey::OPT_Dictionary_LEFT),
                            QString(), QString()};
 
-// A stored twips value in pixels; the default for an empty value or one that is no number.
-int storedPixels(const QString &key, int defaultTwips)
-{
-    return Twips::toPixels(WindowPlacement::storedTwips(key).value_or(defaultTwips));
-}
-
 } // namespace
 
 frmDictionary::frmDictionary(cDB &db) : VForm(QStringLiteral("frmDictionary"), VForm::Floating), m_db(db)
@@ -102,7 +96,12 @@ bool frmDictionary::onLoad()
     oFontDlg().SetToForm(this, QString(), false);
     setWindowTitle(Texts::Get(SettingKey::TXT_DICTIONARY_TITLE));
     Label2->setText(Texts::Get(SettingKey::TXT_DICTIONARY_SPORED));
-    move(storedPixels(kPlace.left, 100), storedPixels(kPlace.top, 100));
+    // The stored place; without one the window opens near what opened it, over the main
+    // window's working area.
+    const auto left = WindowPlacement::storedTwips(kPlace.left);
+    const auto top = WindowPlacement::storedTwips(kPlace.top);
+    if (left || top)
+        move(Twips::toPixels(left.value_or(100)), Twips::toPixels(top.value_or(100)));
     Text1->clear();
     cboName->clear();
     cboLaw->clear();

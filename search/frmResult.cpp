@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -12,6 +14,7 @@
 #include "platform/ButtonRow.h"
 #include "platform/FontLayout.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlaces.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
 #include "search/frmSearch.h"
@@ -120,6 +123,28 @@ void frmResult::setHits(QVector<SearchHit> hits)
     if (m_model->rowCount() > 0)
         ListView1->setCurrentIndex(m_model->index(0, 0));
     ListView1->clearSelection();
+}
+
+void frmResult::showCascaded()
+{
+    frmResult *previous = nullptr;
+    for (VForm *f : FormRegistry::byClass(QStringLiteral("frmResult")))
+        if (f != this && f->subWindow() && f->subWindow()->isVisible() && !f->subWindow()->isMinimized())
+            previous = static_cast<frmResult *>(f);
+    showForm(false);
+    QMdiSubWindow *sub = subWindow();
+    QMdiArea *area = VForm::mainArea();
+    if (!sub || !area)
+        return;
+    if (previous) {
+        const int step = WindowPlaces::step(sub);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        QPoint at = previous->subWindow()->pos() + QPoint(step, step);
+        if (!room.contains(QRect(at, sub->size())))
+            at = QPoint(0, 0);
+        sub->move(at);
+    }
+    focusForm();
 }
 
 QList<SearchHit> frmResult::selectedHits() const

@@ -32,6 +32,10 @@ public:
     void setHits(QVector<SearchHit> hits);
     // The selected rows in list order.
     QList<SearchHit> selectedHits() const;
+    // Shows the list in the main window one step down and right of the newest list still
+    // open (the first one at its design place; back to the area's top left corner where a
+    // step would leave the area), active, with the focus in its rows.
+    void showCascaded();
 
     void cmdOpen_Click();
     void ListView1_DblClick();

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include "core/SettingKeys.h"
 #include "platform/FontLayout.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlaces.h"
 #include "core/cDB.h"
 #include "platform/clsFontDialog.h"
 #include "core/clsOptions.h"
@@ -594,7 +597,7 @@ void frmSearch::Command1_Click()
         setStatus(SearchRun::replacePlaceholder(Texts::Get(SettingKey::TXT_SEARCH_HOWMANY), QStringLiteral("%1"),
                                                 QString::number(n)));
         if (n > 0 && !m_stopRequested && result)
-            result->showForm(false);
+            result->showCascaded();
     };
     SearchRun::Outcome out = SearchRun::runHits(*db, sql.sql, stop, makeResult, counted);
     // A list that shows nothing goes, shown already or not.
@@ -633,12 +636,30 @@ void frmSearch::Command1_Click()
         return;
     }
     result->setHits(std::move(out.hits));
-    result->showForm(false);
-    m_lastResult = result.data();
+    // Active, its rows at hand, one step down and right of the list before it.
+    result->showCascaded();
+    QPointer<frmResult> shown(result);
+    m_lastResult = shown;
     lastFillMs = timer.elapsed() - out.statementMs;
     finishSearch();
-    // The search window stays in view over the main window.
-    raise();
+    if (self && shown)
+        stepAsideFor(shown);
+}
+
+void frmSearch::stepAsideFor(frmResult *result)
+{
+    QMdiSubWindow *sub = result->subWindow();
+    QMdiArea *area = VForm::mainArea();
+    if (!sub || !area || !isVisible())
+        return;
+    // The list is used at once: this window stays in view beside it, or goes when there is
+    // no room (the list's first button brings it back).
+    const QRect list(area->viewport()->mapToGlobal(sub->pos()), sub->size());
+    const std::optional<QPoint> at = WindowPlaces::clearOf(frameGeometry(), list, WindowPlaces::workingArea());
+    if (at)
+        move(*at);
+    else
+        hide();
 }
 
 void frmSearch::finishSearch()

@@ -111,6 +111,8 @@ private:
     void setStatus(const QString &text);
     void finishSearch();
     void openChooser(int status, const QString &date, QPushButton *button);
+    // Moves this window clear of a new result list (hides it when there is no room).
+    void stepAsideFor(frmResult *result);
 
     QString sSearchStatus;
     QString sOtherStatus;

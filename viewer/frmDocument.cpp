@@ -951,6 +951,7 @@ void frmDocument::mnuPreview()
     QPrinter printer(QPrinter::HighResolution);
     PageSetup::applyTo(PageSetup::current(), &printer);
     QPrintPreviewDialog dialog(&printer, window());
+    dialog.setWindowFlags(ownWindowFlags(Qt::Dialog, dialog.windowFlags()));
     dialog.setWindowTitle(Title);
     bool failed = false;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *p) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 
 #include <csignal>
 #include <functional>
@@ -496,4 +497,32 @@ TEST_F(FolderWindowTest, ThePickerListsOpenDocumentsWithTheIssueOfVersions)
                     d->ListView1->selectAll();
                     d->close();
                 }).isEmpty());
+}
+
+// Enter in the picker files what is selected, as OK does.
+TEST_F(FolderWindowTest, EnterInThePickerFilesTheSelectionAsOkDoes)
+{
+    ASSERT_NE(openDocumentWindow(1001, QStringLiteral("1"), QStringLiteral("top")), nullptr);
+    ASSERT_NE(openDocumentWindow(101, QStringLiteral("3"), QStringLiteral("top")), nullptr);
+    bool pressed = false;
+    whenShown<frmDocSelect>(
+        [] {
+            for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocSelect")))
+                if (f->isVisible())
+                    return static_cast<frmDocSelect *>(f);
+            return static_cast<frmDocSelect *>(nullptr);
+        },
+        [&pressed](frmDocSelect *d) {
+            d->ListView1->item(1)->setSelected(true);
+            d->ListView1->setFocus();
+            QTest::keyClick(d->ListView1, Qt::Key_Return);
+            pressed = true;
+            // A picker that does not answer Enter is left with Esc, which gives nothing.
+            if (d->isVisible())
+                d->CancelButton_Click();
+        });
+    const QList<PickedDocument> picked = frmDocSelect::pick(QStringLiteral("Дело"));
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked[0].key, QStringLiteral("D101"));
 }

@@ -278,6 +278,29 @@ TEST_F(LookupWindows, AbbreviationWindowListsTypesInUpperCaseAndOpensTheCurrentV
     EXPECT_EQ(main.openedText().first(), lvi + S("|V") + lvi + S("|1|top|"));
 }
 
+// With the keyboard alone: Down from the box goes into the list, Down again to the next
+// row, and Enter opens the act of the row chosen.
+TEST_F(LookupWindows, AbbreviationWindowWorksWithTheKeyboard)
+{
+    frmAbrev *f = frmAbrev::ShowMe(*db);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->List1->count(), 2);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->Combo1->setFocus();
+    QTest::keyClick(f->Combo1, Qt::Key_Down);
+    EXPECT_TRUE(f->List1->hasFocus());
+    EXPECT_EQ(f->List1->currentRow(), 0);
+    QTest::keyClick(f->List1, Qt::Key_Down);
+    ASSERT_EQ(f->List1->currentRow(), 1);
+    EXPECT_EQ(f->txtTitle->toPlainText(), f->List1->item(1)->toolTip());
+    const int32_t id = f->List1->item(1)->data(Qt::UserRole).toInt();
+    const QString lvi = db->GetSingleValue(QStringLiteral("SELECT lvi FROM dt WHERE id=%1").arg(id), QString(), false).toString();
+    QTest::keyClick(f->List1, Qt::Key_Return);
+    ASSERT_EQ(int(main.opened.size()), 1);
+    EXPECT_EQ(main.openedText().first(), lvi + S("|V") + lvi + S("|1|top|"));
+}
+
 TEST_F(LookupWindows, DictionaryChoiceNarrowsTheActsAndShowsTheDefinition)
 {
     frmDictionary *f = frmDictionary::ShowMe(*db);

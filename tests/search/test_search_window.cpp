@@ -206,7 +206,8 @@ TEST_F(SearchWindowTest, TheDefaultSearchListsTheExpectedHitsInAResultList)
     // The focus the list window gets goes to its list.
     r->focusForm();
     EXPECT_EQ(r->focusWidget(), r->ListView1);
-    EXPECT_EQ(main.panels.value(1), S("Намерени документи: ") + QString::number(keys.size()));
+    // The count is shown while the search window is active (the list then takes the activation).
+    EXPECT_TRUE(main.panelHistory.contains(S("Намерени документи: ") + QString::number(keys.size())));
     EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_PREPAREQUERY")));
     EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_SEARCHING")));
     // Titles only: the word is not looked up on the opened pages.
@@ -535,7 +536,7 @@ TEST_F(SearchWindowTest, StatusTextsShowOnlyWhileTheWindowIsActive)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(main.panels.value(1), own);
     activate(s);
-    EXPECT_EQ(main.panels.value(1), text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount())));
+    EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount()))));
     activate(nullptr);
     EXPECT_EQ(main.panels.value(1), own);
 }
@@ -584,7 +585,7 @@ TEST_F(SearchWindowTest, TwentyThousandHitsFillOneListWhileEventsGoOn)
     ASSERT_NE(r, nullptr);
     EXPECT_GE(r->model()->rowCount(), 20000);
     EXPECT_GT(handled, 0) << "events were handled during the search";
-    EXPECT_EQ(main.panels.value(1), text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount())));
+    EXPECT_TRUE(main.panelHistory.contains(text("TXT_SEARCH_HOWMANY").replace(S("%1"), QString::number(r->model()->rowCount()))));
 }
 
 TEST_F(SearchWindowTest, ARunningSearchCanBeStopped)

@@ -100,7 +100,32 @@ TEST(ChildWindows, MinimiseAndRestoreWithTheDocument)
     EXPECT_TRUE(note->subWindow()->isMinimized());
 }
 
-TEST(ChildWindows, MainToBottomMinimisesAllButTheInfoWindow)
+// A window of its own that goes with a document is hidden with it and shown again with it;
+// one that was hidden already stays hidden.
+TEST(ChildWindows, WindowsOfTheirOwnHideAndComeBackWithTheDocument)
+{
+    Started s;
+    QPointer<Win> doc = open("frmDocument", "V7");
+    QPointer<Win> history = open("frmDocVersions", "V7", VForm::Floating);
+    QPointer<Win> refs = open("frmPrepratki", "V7", VForm::Floating);
+    refs->hide();
+    s.m->hideChildrenOf(doc);
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_FALSE(history->isMinimized());
+    s.m->restoreChildrenOf(doc);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_FALSE(refs->isVisible());
+    // Shown in between by its own command, it is no longer waiting for the document.
+    s.m->hideChildrenOf(doc);
+    history->show();
+    history->hide();
+    s.m->restoreChildrenOf(doc);
+    EXPECT_FALSE(history->isVisible());
+}
+
+// Windows of their own are hidden, never minimised: a window manager would minimise the
+// main window with them.
+TEST(ChildWindows, MainToBottomPutsAwayAllButTheInfoWindow)
 {
     Started s;
     QPointer<Win> info = open("frmMain", "");

@@ -13,6 +13,9 @@
 #include "search/frmSearch.h"
 #include "dates/frmVremeviProzorec.h"
 #include "core/mdCrypting.h"
+#include "tests/common/FlushDeletes.h"
+
+#include <functional>
 
 TEST(ShellWindows, AboutShowsTheBaseAndClosesWithOk)
 {
@@ -63,6 +66,47 @@ TEST(ShellWindows, AsOfDialogSetsAndClearsTheDate)
     EXPECT_FALSE(m->bIsSetDate);
     EXPECT_EQ(m->todDate, QStringLiteral("2005-08-23"));
     EXPECT_EQ(m->sLawDateWhere, QString());
+}
+
+// However the dialog went in between (Windows › Close all, or unloaded outright), the next
+// showing offers the date in force with Clear enabled, and Clear brings the whole base back.
+TEST(ShellWindows, AsOfDialogOffersTheDateInForceAfterItsWindowWent)
+{
+    const struct {
+        const char *how;
+        std::function<void(frmMDIForm *, frmVremeviProzorec *)> closeThings;
+    } cases[] = {
+        {"Windows › Close all", [](frmMDIForm *m, frmVremeviProzorec *) { m->runCommand(MainWindowApi::Menu::Windows, 3); }},
+        {"the dialog unloaded", [](frmMDIForm *, frmVremeviProzorec *f) { f->unload(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        ShellHome h;
+        Clock::setToday(QDate(2005, 8, 23));
+        ASSERT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
+        frmMDIForm *m = modMain::mainWindow();
+        m->showAsOfDialog();
+        auto *f = qobject_cast<frmVremeviProzorec *>(FormRegistry::byClass(QStringLiteral("frmVremeviProzorec")).value(0));
+        ASSERT_NE(f, nullptr);
+        f->SetCalendarDate(QStringLiteral("2005.01.01"));
+        f->cmdOK->click();
+        ASSERT_TRUE(m->bIsSetDate);
+        c.closeThings(m, f);
+        flushDeletes();
+
+        m->showAsOfDialog();
+        const auto open = FormRegistry::byClass(QStringLiteral("frmVremeviProzorec"));
+        ASSERT_EQ(open.size(), 1);
+        f = qobject_cast<frmVremeviProzorec *>(open.first());
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->CalendarDateText(), QStringLiteral("2005.01.01"));
+        ASSERT_TRUE(f->cmdClear->isEnabled());
+        f->cmdClear->click();
+        EXPECT_FALSE(m->bIsSetDate);
+        EXPECT_TRUE(m->sLawDateWhere.isEmpty());
+        EXPECT_EQ(m->panelText(2), ModStaticOptions::GetOptions().DBProperty(QStringLiteral("TXT_KAKEBILO_SHOWALL")));
+    }
 }
 
 TEST(ShellWindows, SearchTitleOfAVersion)

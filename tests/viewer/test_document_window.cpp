@@ -407,13 +407,16 @@ TEST_F(DocumentWindowTest, SecondaryWindowsFollowMinimiseAndRestore)
 
     w->subWindow()->showMinimized();
     QCoreApplication::processEvents();
+    // A window of its own is hidden with the document, never minimised.
     ASSERT_FALSE(details.isNull());
-    EXPECT_TRUE(details->isMinimized());
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_FALSE(details->isMinimized());
     EXPECT_FALSE(other->subWindow()->isMinimized());
     w->subWindow()->showNormal();
     QCoreApplication::processEvents();
     ASSERT_FALSE(details.isNull());
     EXPECT_FALSE(details->isMinimized());
+    EXPECT_TRUE(details->isVisible());
     delete details;
 }
 

@@ -21,15 +21,18 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -41,6 +44,7 @@
 #include "tests/common/FlushDeletes.h"
 #include "tests/common/LayoutFaults.h"
 #include "platform/HtmlView.h"
+#include "platform/WindowPlaces.h"
 #include "tests/updates/PackageProducer.h"
 #include "shell/ProgramWiring.h"
 #include "core/SettingKeys.h"
@@ -204,9 +208,47 @@ public:
 
     static QString itemKey(Menu which, int index) { return QStringLiteral("%1:%2").arg(int(which)).arg(index); }
 
+    // The main window active, as a click on it makes it. The window system takes the
+    // program's request only with a time no older than its last change of focus: under a
+    // window manager the pointer moves over the status bar first, as it would to click
+    // there, which gives the program a fresh time. A window the walk hides before the window
+    // manager has focused it can leave the program with another active window, or none, while
+    // the manager keeps the focus on the main window; the focus then goes to the screen and back.
+    void activateMain()
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb") && !xdotool.isEmpty();
+        auto xdo = [&xdotool](const QStringList &args) {
+            QProcess p;
+            p.start(xdotool, args);
+            p.waitForFinished(5000);
+            return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+        };
+        for (int i = 0; i < 10 && QApplication::activeWindow() != m; ++i) {
+            if (x11) {
+                const QPoint at = m->mapToGlobal(QPoint(4 + i, m->height() - 4));
+                xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+                if (xdo({QStringLiteral("getwindowfocus")}) == QString::number(m->winId())) {
+                    xdo({QStringLiteral("windowfocus"), xdo({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                                                           QStringLiteral("--name"), QString()})});
+                    xdo({QStringLiteral("windowactivate"), QString::number(m->winId())});
+                }
+                QTest::qWait(50);
+            }
+            m->windowHandle()->requestActivate();
+            if (QTest::qWaitFor([this] { return QApplication::activeWindow() == m; }, 300))
+                break;
+        }
+        if (QApplication::activeWindow() != m)
+            ADD_FAILURE() << "the main window did not become active: "
+                          << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"));
+        settle();
+    }
+
     // A menu item as the user clicks it.
     void menu(Menu which, int index)
     {
+        activateMain();
         QAction *a = m->menuItem(which, index);
         ASSERT_NE(a, nullptr) << int(which) << " " << index;
         ASSERT_TRUE(a->isEnabled()) << a->text().toStdString();
@@ -218,6 +260,7 @@ public:
     // A toolbar button as the user clicks it.
     void button(const char *key)
     {
+        activateMain();
         QAction *a = m->toolbarButton(QString::fromLatin1(key));
         ASSERT_NE(a, nullptr) << key;
         auto *b = qobject_cast<QToolButton *>(m->Toolbar1->widgetForAction(a));
@@ -231,8 +274,7 @@ public:
     // A shortcut typed into the main window.
     void key(const QKeySequence &keys)
     {
-        m->activateWindow();
-        settle();
+        activateMain();
         for (int which = 0; which < 7; ++which)
             for (QAction *a : m->menuOf(Menu(which))->actions())
                 if (a->shortcut() == keys && a->data().isValid())
@@ -257,9 +299,33 @@ public:
 
     void activate(VForm *w)
     {
-        m->activateWindow();
+        activateMain();
         w->focusForm();
         settle();
+    }
+
+    // Whether w has the keys: the window the window system activated (for Qt a window the
+    // main window owns counts as active while the main window is, so the active window is asked).
+    static bool hasTheKeys(QWidget *w)
+    {
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
+    }
+
+    // A key as the user types it: to the control with the focus, wherever that is.
+    void typeKey(Qt::Key k)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, k);
+        settle();
+    }
+
+    // Whether the window manager takes the main window off the screen within a while (only a
+    // window manager can; on a bare screen there is nothing to wait for).
+    bool mainWindowGoes()
+    {
+        const int wait = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1500;
+        return QTest::qWaitFor([this] { return m->isMinimized() || !m->isVisible(); }, wait);
     }
 
     void shot(const QString &name)
@@ -1236,6 +1302,155 @@ public:
         expectQuiet("windows");
     }
 
+    // Ctrl+G, Esc, an act from the info window, a click on the info window: the act goes down
+    // in the main window, and the main window stays on the screen.
+    void theInfoWindowInFront()
+    {
+        key(QKeySequence(QStringLiteral("Ctrl+G")));
+        frmSearch *s = frmSearch::instance();
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(hasTheKeys(s));
+        typeKey(Qt::Key_Escape);
+        EXPECT_FALSE(s->isVisible());
+        infoLink(QStringLiteral("?loadtit=1tp=1#top"));
+        QPointer<frmDocument> doc = documentWindow(QStringLiteral("V1003"));
+        ASSERT_TRUE(doc);
+        frmMain *info = frmMain::instance();
+        ASSERT_NE(info, nullptr);
+        activate(info);
+        EXPECT_FALSE(mainWindowGoes()) << "the main window went off the screen";
+        EXPECT_TRUE(m->isVisible());
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(doc->subWindow()->isMinimized());
+        EXPECT_FALSE(s->isVisible());
+        EXPECT_FALSE(s->isMinimized());
+        doc->subWindow()->showNormal();
+        settle();
+        expectQuiet("info window in front");
+    }
+
+    // Two searches: each list opens active, with the focus in its rows and its buttons clear
+    // of the search window, the second one step down and right of the first.
+    void searchResultsAtHand()
+    {
+        QList<QPointer<frmResult>> lists;
+        for (const char *word : {"облагане", "такси"}) {
+            key(QKeySequence(QStringLiteral("Ctrl+G")));
+            frmSearch *s = frmSearch::instance();
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(hasTheKeys(s));
+            s->txtSearch->setText(QString::fromUtf8(word));
+            typeKey(Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([s] { return !s->isSearching(); }, 20000));
+            settle();
+            QPointer<frmResult> r = s->lastResult();
+            ASSERT_TRUE(r) << word;
+            lists.append(r);
+            EXPECT_TRUE(hasTheKeys(m)) << word;
+            EXPECT_EQ(m->mdiArea->activeSubWindow(), r->subWindow()) << word;
+            EXPECT_TRUE(r->ListView1->hasFocus()) << word;
+            for (QPushButton *b : {r->Command1, r->cmdAddCase, r->cmdOpen, r->cmdExit}) {
+                const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+                EXPECT_FALSE(s->isVisible() && s->frameGeometry().intersects(button)) << word << " " << b->text().toStdString();
+            }
+        }
+        ASSERT_TRUE(lists[0] && lists[1]);
+        const QPoint step(WindowPlaces::step(lists[1]->subWindow()), WindowPlaces::step(lists[1]->subWindow()));
+        EXPECT_EQ(lists[1]->subWindow()->pos(), lists[0]->subWindow()->pos() + step);
+        shot(QStringLiteral("result-lists"));
+        for (const QPointer<frmResult> &r : lists)
+            if (r)
+                r->unload();
+        if (frmSearch *s = frmSearch::instance())
+            s->hide();
+        settle();
+        expectQuiet("result lists");
+    }
+
+    // Without the mouse: Down and Enter in the abbreviations, Enter in the picker of the
+    // personal folder, Esc closing the folder.
+    void theKeyboard()
+    {
+        for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocument")))
+            f->unload();
+        settle();
+        key(QKeySequence(QStringLiteral("Ctrl+B")));
+        auto *abrev = only<frmAbrev>("frmAbrev");
+        ASSERT_NE(abrev, nullptr);
+        ASSERT_TRUE(hasTheKeys(abrev));
+        abrev->Combo1->setText(QStringLiteral("ЗОМП"));
+        abrev->Timer1_Timer();
+        settle();
+        ASSERT_GT(abrev->List1->count(), 0);
+        typeKey(Qt::Key_Down);
+        EXPECT_TRUE(abrev->List1->hasFocus());
+        EXPECT_EQ(abrev->List1->currentRow(), 0);
+        typeKey(Qt::Key_Return);
+        QPointer<frmDocument> doc = documentWindow(QStringLiteral("V1003"));
+        ASSERT_TRUE(doc) << "Enter opened no act";
+        EXPECT_EQ(m->mdiArea->currentSubWindow(), doc->subWindow());
+
+        menu(Menu::Extras, 4);
+        QPointer<frmLichnaPapka> folder = frmLichnaPapka::instance();
+        ASSERT_TRUE(folder);
+        ASSERT_TRUE(hasTheKeys(folder));
+        // Added at the root: into a new folder of its own.
+        folder->tvwCategories->setCurrentItem(folder->tvwCategories->topLevelItem(0));
+        const QString filed = userValue(QStringLiteral("SELECT COUNT(*) FROM dfv"));
+        bool picked = false;
+        whenShown<frmDocSelect>([] {
+            auto *p = only<frmDocSelect>("frmDocSelect");
+            return p && p->isVisible() ? p : nullptr;
+        }, [this, &picked](frmDocSelect *pick) {
+            if (!hasTheKeys(pick))
+                return;
+            for (int i = 0; i < pick->ListView1->count(); ++i)
+                pick->ListView1->item(i)->setSelected(true);
+            pick->ListView1->setFocus();
+            typeKey(Qt::Key_Return);
+            picked = !pick->isVisible();
+            if (!picked)
+                pick->CancelButton_Click();
+        });
+        folder->cmd[3]->click();
+        settle();
+        EXPECT_TRUE(picked) << "Enter in the picker did not answer";
+        EXPECT_GT(userValue(QStringLiteral("SELECT COUNT(*) FROM dfv")).toInt(), filed.toInt());
+        ASSERT_TRUE(folder);
+        ASSERT_TRUE(hasTheKeys(folder)) << "the folder did not get the keys back";
+        typeKey(Qt::Key_Escape);
+        EXPECT_TRUE(!folder || folder->property("vformGone").toBool()) << "Esc left the folder open";
+        expectQuiet("keyboard");
+    }
+
+    // An as-of date set, every window closed, and the dialog again: it shows the date in force,
+    // and Clear brings the whole base back.
+    void asOfDateAfterClosingAll()
+    {
+        menu(Menu::Extras, 7);
+        frmVremeviProzorec *dialog = only<frmVremeviProzorec>("frmVremeviProzorec");
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetCalendarDate(QStringLiteral("2025.01.01"));
+        ASSERT_TRUE(dialog->cmdOK->isEnabled());
+        dialog->cmdOK->click();
+        settle();
+        ASSERT_TRUE(ProgramState::instance().bIsSetDate);
+        infoLink(QStringLiteral("?loadver=1001tp=1#top"));
+        menu(Menu::Windows, 3);
+        EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("frmDocument")).isEmpty());
+        menu(Menu::Extras, 7);
+        dialog = only<frmVremeviProzorec>("frmVremeviProzorec");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->CalendarDateText(), QStringLiteral("2025.01.01"));
+        ASSERT_TRUE(dialog->cmdClear->isEnabled());
+        dialog->cmdClear->click();
+        settle();
+        EXPECT_FALSE(ProgramState::instance().bIsSetDate);
+        EXPECT_EQ(m->panelText(2), QStringLiteral("Показани са всички документи"));
+        expectQuiet("as-of date after closing all");
+    }
+
     void exitAndStartAgain()
     {
         // The act open once more, at exit.
@@ -1377,6 +1592,10 @@ TEST_F(Walk, AFirstDayWithTheProgram)
         {"web-and-help", &Walk::theWebPageAndHelp},
         {"clipboard", &Walk::clipboardCommands},
         {"windows", &Walk::windowsMenu},
+        {"info-window-in-front", &Walk::theInfoWindowInFront},
+        {"result-lists", &Walk::searchResultsAtHand},
+        {"keyboard", &Walk::theKeyboard},
+        {"as-of-date-after-closing-all", &Walk::asOfDateAfterClosingAll},
         {"started-again", &Walk::exitAndStartAgain},
         {"every-command", &Walk::everyCommandWasReached},
     };
