@@ -167,9 +167,15 @@ void frmResult::openHit(const SearchHit &hit)
         return;
     frmSearch *s = frmSearch::instance();
     const QString word = s ? s->keyword : QString();
+    QPointer<frmSearch> search(s);
     main->docNavigate({SearchRun::keyId(hit.key), hit.tag, QStringLiteral("top"), word});
-    if (hit.tag != QLatin1String("7"))
-        selectWordOnPage(FormRegistry::findByTag(QStringLiteral("frmDocument"), hit.key), word);
+    if (hit.tag == QLatin1String("7"))
+        return;
+    VForm *doc = FormRegistry::findByTag(QStringLiteral("frmDocument"), hit.key);
+    selectWordOnPage(doc, word);
+    // The document comes in front of the search window, which steps aside from it.
+    if (search && doc)
+        search->stepAsideFor(doc);
 }
 
 void frmResult::cmdOpen_Click()

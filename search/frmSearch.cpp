@@ -646,15 +646,17 @@ void frmSearch::Command1_Click()
         stepAsideFor(shown);
 }
 
-void frmSearch::stepAsideFor(frmResult *result)
+void frmSearch::stepAsideFor(VForm *opened)
 {
-    QMdiSubWindow *sub = result->subWindow();
+    QMdiSubWindow *sub = opened ? opened->subWindow() : nullptr;
     QMdiArea *area = VForm::mainArea();
     if (!sub || !area || !isVisible())
         return;
-    // The list is used at once: this window stays in view beside it, or goes when there is
-    // no room (the list's first button brings it back).
+    // What was opened is used at once: this window stays in view beside it, or goes when
+    // there is no room.
     const QRect list(area->viewport()->mapToGlobal(sub->pos()), sub->size());
+    if (!frameGeometry().intersects(list))
+        return;
     const std::optional<QPoint> at = WindowPlaces::clearOf(frameGeometry(), list, WindowPlaces::workingArea());
     if (at)
         move(*at);

@@ -60,6 +60,10 @@ public:
 
     // The one search window, created and loaded at the first call.
     static frmSearch *instance();
+    // Moves this window, when shown, clear of a window of the main window's area that was just
+    // opened from it or its result lists (hides it when there is no room: the list's first
+    // button brings it back).
+    void stepAsideFor(VForm *opened);
     // Shows the window modeless, restored when minimised, with the focus in the query box.
     static void ShowSearch();
     // Typing in another window goes on here: the window comes up with typed added at the end
@@ -111,8 +115,6 @@ private:
     void setStatus(const QString &text);
     void finishSearch();
     void openChooser(int status, const QString &date, QPushButton *button);
-    // Moves this window clear of a new result list (hides it when there is no room).
-    void stepAsideFor(frmResult *result);
 
     QString sSearchStatus;
     QString sOtherStatus;

@@ -110,6 +110,32 @@ TEST(WindowPlaces, SearchResultsOpenActiveClearOfTheSearchWindowAndCascade)
     }
 }
 
+// A document opened from a result list comes in front of the search window: the search
+// window steps aside from it, or goes when there is no room beside it.
+TEST(WindowPlaces, ADocumentOpenedFromTheResultsIsNotCoveredByTheSearchWindow)
+{
+    Program p(QRect(0, 0, 1280, 960));
+    ASSERT_NE(p.m, nullptr);
+    frmResult *r = searchFor(QStringLiteral("облагане"));
+    ASSERT_NE(r, nullptr);
+    frmSearch *s = frmSearch::instance();
+    // The search window over the middle of the area, where the document opens.
+    s->show();
+    s->move(WindowPlaces::workingArea().center() - QPoint(s->width() / 2, s->height() / 2));
+    flushDeletes();
+    r->ListView1->setCurrentIndex(r->ListView1->model()->index(1, 0));
+    r->cmdOpen_Click();
+    flushDeletes();
+    frmDocument *doc = nullptr;
+    for (VForm *f : FormRegistry::byClass(QStringLiteral("frmDocument")))
+        doc = static_cast<frmDocument *>(f);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->subWindow(), nullptr);
+    if (s->isVisible()) {
+        EXPECT_FALSE(s->frameGeometry().intersects(onScreen(doc->subWindow())));
+    }
+}
+
 // The dictionary without a stored place, and with the one the program stored when it opened
 // over the menus: each time over the working area, below the menus and the toolbar.
 TEST(WindowPlaces, TheDictionaryOpensOverTheWorkingAreaNotTheMenus)
