@@ -22,7 +22,7 @@
 #include "core/ProgramState.h"
 #include "tests/core/FakeDesktop.h"
 #include "library/DocumentKey.h"
-#include "tests/common/FlushDeletes.h"
+#include "tests/common/OpenForms.h"
 #include "platform/HtmlView.h"
 #include "tests/shell/ShellFixture.h"
 #include "core/SettingKeys.h"
@@ -47,11 +47,6 @@
 namespace {
 
 using Menu = MainWindowApi::Menu;
-
-void settle()
-{
-    flushDeletes(4);
-}
 
 QStringList openClasses()
 {

@@ -41,7 +41,7 @@
 #include "tests/core/FakeDesktop.h"
 #include "navigation/CategoryTree.h"
 #include "navigation/DocumentListWindow.h"
-#include "tests/common/FlushDeletes.h"
+#include "tests/common/OpenForms.h"
 #include "tests/common/LayoutFaults.h"
 #include "platform/HtmlView.h"
 #include "platform/WindowPlaces.h"
@@ -80,18 +80,6 @@
 namespace {
 
 using Menu = MainWindowApi::Menu;
-
-void settle()
-{
-    flushDeletes(4);
-}
-
-template <class W>
-W *only(const char *className)
-{
-    const QList<VForm *> l = FormRegistry::byClass(QString::fromLatin1(className));
-    return l.size() == 1 ? qobject_cast<W *>(l.first()) : nullptr;
-}
 
 frmDocument *documentWindow(const QString &tag)
 {
