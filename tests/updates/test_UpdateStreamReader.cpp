@@ -50,10 +50,13 @@ RecordRead nextRecord(UpdateStreamReader &r)
 // A stream of a header and one record.
 QByteArray oneRecord(char operation, const QString &text)
 {
-    StreamWriter w(9, 8, M);
-    w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
-    w.record(operation, text);
-    return w.bytes();
+    return StreamWriter(9, 8, M).header(QStringLiteral("a"), QStringLiteral("b|c215l")).record(operation, text).bytes();
+}
+
+// The same with any length field and any plain bytes in the record.
+QByteArray withRecord(int32_t length, const QByteArray &plain)
+{
+    return StreamWriter(1, 2, M).header(QStringLiteral("a"), QStringLiteral("b|c215l")).rawRecord(length, plain).bytes();
 }
 
 TEST(UpdateStreamReader, HeaderThenEachRecordWithItsPrefix)
@@ -91,14 +94,6 @@ TEST(UpdateStreamReader, HeaderThenEachRecordWithItsPrefix)
                                        QStringLiteral("UPDATE dt SET tt='a' WHERE id=3"), QStringLiteral("DELETE FROM dc")}));
     EXPECT_EQ(lengths, (QList<qint32>{32, 14, 25, 15}));
     EXPECT_EQ(r.position(), in.data.size());
-}
-
-QByteArray withRecord(int32_t length, const QByteArray &plain)
-{
-    StreamWriter w(1, 2, M);
-    w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
-    w.rawRecord(length, plain);
-    return w.bytes();
 }
 
 TEST(UpdateStreamReader, DamagedFramingIsRefusedWhereItIsFound)
