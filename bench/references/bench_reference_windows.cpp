@@ -512,12 +512,55 @@ int runComparisonsChild(int argc, char **argv)
 }
 
 namespace {
+
+// The as-of date of a version's own issue: every statement then carries its date conditions.
+DateFilter asOfIssue(const QString &dateKey)
+{
+    return DateFilter::asOf(dateKey);
+}
+
+// The date key of the library's newest version.
+QString latestIssue()
+{
+    return ModStaticOptions::GetOptions()
+        .DB()
+        ->GetSingleValue(QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false)
+        .toString();
+}
+
+// What a window's benchmark adds up: the window's seconds from its making to its showing (the
+// iteration's time), its statements' alone and, where it times them, with an as-of date.
+struct WindowTimes {
+    double window = 0, statements = 0, asOf = 0;
+    bool dated = false;
+
+    void add(benchmark::State &state, double shown, double alone)
+    {
+        window += shown;
+        statements += alone;
+        state.SetIterationTime(shown);
+    }
+    void add(benchmark::State &state, double shown, double alone, double withAsOf)
+    {
+        add(state, shown, alone);
+        asOf += withAsOf;
+        dated = true;
+    }
+    void report(benchmark::State &state) const
+    {
+        msPerIteration(state, "window_ms", window);
+        msPerIteration(state, "statements_ms", statements);
+        if (dated)
+            msPerIteration(state, "statements_as_of_ms", asOf);
+    }
+};
+
 void BM_ReferencesToMostReferencedAct(benchmark::State &state)
 {
     Large &l = large();
     if (!ready(state, l, l.referencedVersion > 0, "no referenced act with a current version"))
         return;
-    double window = 0, statements = 0;
+    WindowTimes times;
     int acts = 0, docs = 0;
     for (auto _ : state) {
         const double shown = openTimed<frmToPrepratki>(
@@ -532,30 +575,21 @@ void BM_ReferencesToMostReferencedAct(benchmark::State &state)
         const RefPage d = ReferenceQueries::ReferringDocuments(db, int32_t(l.referenced), 0, DateFilter());
         const auto t3 = Clock::now();
         benchmark::DoNotOptimize(a.nodes.size() + d.nodes.size());
-        window += shown;
-        statements += seconds(t2, t3);
-        state.SetIterationTime(shown);
+        times.add(state, shown, seconds(t2, t3));
     }
-    msPerIteration(state, "window_ms", window);
-    msPerIteration(state, "statements_ms", statements);
+    times.report(state);
     state.counters["references"] = double(l.references);
     state.counters["acts_shown"] = acts;
     state.counters["docs_shown"] = docs;
 }
 BENCHMARK(BM_ReferencesToMostReferencedAct)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// The as-of date of a version's own issue: every statement then carries its date conditions.
-DateFilter asOfIssue(const QString &dateKey)
-{
-    return DateFilter::asOf(dateKey);
-}
-
 void BM_ReferencesFromBusiestVersion(benchmark::State &state)
 {
     Large &l = large();
     if (!ready(state, l, l.referring > 0, "no version with references"))
         return;
-    double window = 0, statements = 0, asOf = 0;
+    WindowTimes times;
     int entries = 0, acts = 0, datedEntries = 0;
     auto count = [](const std::vector<RefNode> &roots, int *actsOut) {
         int n = 0;
@@ -580,14 +614,9 @@ void BM_ReferencesFromBusiestVersion(benchmark::State &state)
         entries = count(from.roots, &acts);
         int datedActs = 0;
         datedEntries = count(dated.roots, &datedActs);
-        window += shown;
-        statements += seconds(t2, t3);
-        asOf += seconds(t3, t4);
-        state.SetIterationTime(shown);
+        times.add(state, shown, seconds(t2, t3), seconds(t3, t4));
     }
-    msPerIteration(state, "window_ms", window);
-    msPerIteration(state, "statements_ms", statements);
-    msPerIteration(state, "statements_as_of_ms", asOf);
+    times.report(state);
     state.counters["references"] = double(l.referringCount);
     state.counters["acts"] = acts;
     state.counters["entries"] = entries;
@@ -601,9 +630,8 @@ void BM_ArticleDetailsBusiestArticle(benchmark::State &state)
     if (!ready(state, l, l.articleElement > 0, "no article named by a reference"))
         return;
     const ReferenceQueries::ArticleParams p{l.article, int32_t(l.articleElement), int32_t(l.articleAct)};
-    const QString latest = ModStaticOptions::GetOptions().DB()->GetSingleValue(
-        QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false).toString();
-    double window = 0, statements = 0, asOf = 0;
+    const QString latest = latestIssue();
+    WindowTimes times;
     int history = 0, entries = 0;
     for (auto _ : state) {
         const double shown = openTimed<frmChenDetails>(
@@ -627,14 +655,9 @@ void BM_ArticleDetailsBusiestArticle(benchmark::State &state)
         const auto t3 = Clock::now();
         run(asOfIssue(latest));
         const auto t4 = Clock::now();
-        window += shown;
-        statements += seconds(t2, t3);
-        asOf += seconds(t3, t4);
-        state.SetIterationTime(shown);
+        times.add(state, shown, seconds(t2, t3), seconds(t3, t4));
     }
-    msPerIteration(state, "window_ms", window);
-    msPerIteration(state, "statements_ms", statements);
-    msPerIteration(state, "statements_as_of_ms", asOf);
+    times.report(state);
     state.counters["references"] = double(l.articleCount);
     state.counters["history_items"] = history;
     state.counters["tree_roots"] = entries;
@@ -648,8 +671,7 @@ void BM_ReferencesToOpenedWhole(benchmark::State &state)
     Large &l = large();
     if (!ready(state, l, l.referenced > 0, "no referenced act"))
         return;
-    const QString latest = ModStaticOptions::GetOptions().DB()->GetSingleValue(
-        QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false).toString();
+    const QString latest = latestIssue();
     double all = 0, slowest = 0, allAsOf = 0;
     int openings = 0, elements = 0;
     for (auto _ : state) {
