@@ -26,9 +26,10 @@ struct Which {
     const char *of;        // "на <of> база данни"
     const char *subject;   // "<subject> база данни е ..."
     const char *title;     // of the message that stops the start
+    const char *logName;   // in the debug log, before the path
 };
-const Which kUser{"потребителската", "Потребителската", "Критична грешка 7"};
-const Which kMain{"основната", "Основната", "Критична грешка"};
+const Which kUser{"потребителската", "Потребителската", "Критична грешка 7", "user database "};
+const Which kMain{"основната", "Основната", "Критична грешка", "library "};
 
 QString native(const QString &path)
 {
@@ -98,11 +99,12 @@ QString replace(const QString &file, const QString &from, const QDate &today, QS
     return kept;
 }
 
-// The outcome when the check alone decides it: a good file, one left to the load's own
-// messages (missing, locked) and a folder in the file's place; none for an empty or damaged
-// file, which the caller mends.
-std::optional<Outcome> decidedByTheCheck(const Which &w, const DatabaseCare::Check &c, const QString &path)
+// The quick check of the file, and the outcome when it alone decides it: a good file, one
+// left to the load's own messages (missing, locked) and a folder in the file's place. None
+// for an empty or damaged file, which the caller mends: what is wrong is logged and said in what.
+std::optional<Outcome> decidedByTheCheck(const Which &w, const QString &path, QString *what)
 {
+    const DatabaseCare::Check c = DatabaseCare::QuickCheck(path);
     switch (c.state) {
     case State::Good:
         return Outcome::Good;
@@ -116,16 +118,16 @@ std::optional<Outcome> decidedByTheCheck(const Which &w, const DatabaseCare::Che
     case State::Damaged:
         break;
     }
+    log(QString::fromUtf8(w.logName) + path, c);
+    *what = stateText(w, c, path);
     return std::nullopt;
 }
 
 Outcome checkUser(const Files &f, const QDate &today)
 {
-    const DatabaseCare::Check c = DatabaseCare::QuickCheck(f.userDb);
-    if (const std::optional<Outcome> decided = decidedByTheCheck(kUser, c, f.userDb))
+    QString what;
+    if (const std::optional<Outcome> decided = decidedByTheCheck(kUser, f.userDb, &what))
         return *decided;
-    log(QStringLiteral("user database ") + f.userDb, c);
-    const QString what = stateText(kUser, c, f.userDb);
     QString error;
     // The newest copy that is still good itself.
     std::optional<DatabaseCare::GoodCopy> good;
@@ -167,11 +169,9 @@ Outcome checkUser(const Files &f, const QDate &today)
 
 Outcome checkMain(const Files &f, const QDate &today)
 {
-    const DatabaseCare::Check c = DatabaseCare::QuickCheck(f.mainDb);
-    if (const std::optional<Outcome> decided = decidedByTheCheck(kMain, c, f.mainDb))
+    QString what;
+    if (const std::optional<Outcome> decided = decidedByTheCheck(kMain, f.mainDb, &what))
         return *decided;
-    log(QStringLiteral("library ") + f.mainDb, c);
-    const QString what = stateText(kMain, c, f.mainDb);
     if (f.shippedMainDb.isEmpty() || !QFileInfo(f.shippedMainDb).isFile())
         return stop(kMain, what + QStringLiteral("\r\nЗаменете файла с копие от инсталацията на програмата и стартирайте отново."));
     if (!ask(what

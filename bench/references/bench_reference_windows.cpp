@@ -48,6 +48,44 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
+// The milliseconds of an iteration, of total seconds over all of them.
+void msPerIteration(benchmark::State &state, const char *name, double total)
+{
+    state.counters[name] = total * 1000 / double(state.iterations());
+}
+
+// A window of the references folder as its command opens it: made, set up by set, loaded,
+// shown and its events run.
+template <class W, class Set>
+W *openWindow(Set &&set)
+{
+    auto *w = new W();
+    set(w);
+    w->load();
+    w->showForm(false);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void closeWindow(VForm *w)
+{
+    w->unload();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window opened, read by look and closed; the seconds from its making to its showing.
+template <class W, class Set, class Look>
+double openTimed(Set &&set, Look &&look)
+{
+    const auto t0 = Clock::now();
+    W *w = openWindow<W>(set);
+    const double shown = seconds(t0, Clock::now());
+    look(w);
+    closeWindow(w);
+    return shown;
+}
+
 struct Large {
     bool ok = false;
     QString why;
@@ -143,6 +181,16 @@ Large &large()
         return l;
     }();
     return *l;
+}
+
+// Whether the large library is there with what the benchmark needs (has); else the
+// benchmark is skipped, saying what it lacks.
+bool ready(benchmark::State &state, const Large &l, bool has, const char *lacking)
+{
+    if (l.ok && has)
+        return true;
+    state.SkipWithError(l.ok ? lacking : l.why.toUtf8().constData());
+    return false;
 }
 
 // Two versions of one act to compare, and their texts (designation, heading and content of
@@ -267,13 +315,10 @@ struct WindowRun {
 // A comparison window of the pair, loaded and shown, the walk not started.
 frmDocVersionsComp *openComparison(const Pair &p)
 {
-    auto *w = new frmDocVersionsComp();
-    w->Rdvi = int32_t(p.newer);
-    w->Ldvi = int32_t(p.older);
-    w->load();
-    w->showForm(false);
-    QCoreApplication::processEvents();
-    return w;
+    return openWindow<frmDocVersionsComp>([&p](frmDocVersionsComp *w) {
+        w->Rdvi = int32_t(p.newer);
+        w->Ldvi = int32_t(p.older);
+    });
 }
 
 // The click on the previous version and the walk to its end.
@@ -298,19 +343,12 @@ WindowRun compare(frmDocVersionsComp *w)
     return run;
 }
 
-void closeComparison(frmDocVersionsComp *w)
-{
-    w->unload();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A new comparison window of the pair, one comparison, the window closed.
 WindowRun compareInWindow(const Pair &p)
 {
     frmDocVersionsComp *w = openComparison(p);
     const WindowRun run = compare(w);
-    closeComparison(w);
+    closeWindow(w);
     return run;
 }
 
@@ -381,7 +419,7 @@ void BM_ComparisonWindowVsSetHtml(benchmark::State &state)
                 w->oWB->viewport()->repaint();
             }
             const double ms = seconds(t0, Clock::now());
-            closeComparison(w);
+            closeWindow(w);
             return ms;
         },
         [&] {
@@ -468,52 +506,12 @@ int runComparisonsChild(int argc, char **argv)
         std::printf("%.3f %ld\n", run.ms, bench::residentKb());
         std::fflush(stdout);
     }
-    closeComparison(w);
+    closeWindow(w);
     ModStaticOptions::Release();
     return 0;
 }
 
 namespace {
-void BM_ReferencesToMostReferencedAct(benchmark::State &state)
-{
-    Large &l = large();
-    if (!l.ok || l.referencedVersion <= 0) {
-        state.SkipWithError(l.ok ? "no referenced act with a current version" : l.why.toUtf8().constData());
-        return;
-    }
-    double window = 0, statements = 0;
-    int acts = 0, docs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto *w = new frmToPrepratki();
-        w->dvi = int32_t(l.referencedVersion);
-        w->load();
-        w->showForm(false);
-        QCoreApplication::processEvents();
-        const auto t1 = Clock::now();
-        acts = w->tvwLawPrepratki->topLevelItemCount();
-        docs = w->tvwDocPrepratki->topLevelItemCount();
-        w->unload();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        cDB &db = *ModStaticOptions::GetOptions().DB();
-        const auto t2 = Clock::now();
-        const RefPage a = ReferenceQueries::ReferringActs(db, int32_t(l.referenced), 0, DateFilter());
-        const RefPage d = ReferenceQueries::ReferringDocuments(db, int32_t(l.referenced), 0, DateFilter());
-        const auto t3 = Clock::now();
-        benchmark::DoNotOptimize(a.nodes.size() + d.nodes.size());
-        window += seconds(t0, t1);
-        statements += seconds(t2, t3);
-        state.SetIterationTime(seconds(t0, t1));
-    }
-    const double n = double(state.iterations());
-    state.counters["window_ms"] = window * 1000 / n;
-    state.counters["statements_ms"] = statements * 1000 / n;
-    state.counters["references"] = double(l.references);
-    state.counters["acts_shown"] = acts;
-    state.counters["docs_shown"] = docs;
-}
-BENCHMARK(BM_ReferencesToMostReferencedAct)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // The as-of date of a version's own issue: every statement then carries its date conditions.
 DateFilter asOfIssue(const QString &dateKey)
@@ -521,14 +519,77 @@ DateFilter asOfIssue(const QString &dateKey)
     return DateFilter::asOf(dateKey);
 }
 
+// The date key of the library's newest version.
+QString latestIssue()
+{
+    return ModStaticOptions::GetOptions()
+        .DB()
+        ->GetSingleValue(QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false)
+        .toString();
+}
+
+// What a window's benchmark adds up: the window's seconds from its making to its showing (the
+// iteration's time), its statements' alone and, where it times them, with an as-of date.
+struct WindowTimes {
+    double window = 0, statements = 0, asOf = 0;
+    bool dated = false;
+
+    void add(benchmark::State &state, double shown, double alone)
+    {
+        window += shown;
+        statements += alone;
+        state.SetIterationTime(shown);
+    }
+    void add(benchmark::State &state, double shown, double alone, double withAsOf)
+    {
+        add(state, shown, alone);
+        asOf += withAsOf;
+        dated = true;
+    }
+    void report(benchmark::State &state) const
+    {
+        msPerIteration(state, "window_ms", window);
+        msPerIteration(state, "statements_ms", statements);
+        if (dated)
+            msPerIteration(state, "statements_as_of_ms", asOf);
+    }
+};
+
+void BM_ReferencesToMostReferencedAct(benchmark::State &state)
+{
+    Large &l = large();
+    if (!ready(state, l, l.referencedVersion > 0, "no referenced act with a current version"))
+        return;
+    WindowTimes times;
+    int acts = 0, docs = 0;
+    for (auto _ : state) {
+        const double shown = openTimed<frmToPrepratki>(
+            [&](frmToPrepratki *w) { w->dvi = int32_t(l.referencedVersion); },
+            [&](frmToPrepratki *w) {
+                acts = w->tvwLawPrepratki->topLevelItemCount();
+                docs = w->tvwDocPrepratki->topLevelItemCount();
+            });
+        cDB &db = *ModStaticOptions::GetOptions().DB();
+        const auto t2 = Clock::now();
+        const RefPage a = ReferenceQueries::ReferringActs(db, int32_t(l.referenced), 0, DateFilter());
+        const RefPage d = ReferenceQueries::ReferringDocuments(db, int32_t(l.referenced), 0, DateFilter());
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(a.nodes.size() + d.nodes.size());
+        times.add(state, shown, seconds(t2, t3));
+    }
+    times.report(state);
+    state.counters["references"] = double(l.references);
+    state.counters["acts_shown"] = acts;
+    state.counters["docs_shown"] = docs;
+}
+BENCHMARK(BM_ReferencesToMostReferencedAct)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 void BM_ReferencesFromBusiestVersion(benchmark::State &state)
 {
     Large &l = large();
-    if (!l.ok || l.referring <= 0) {
-        state.SkipWithError(l.ok ? "no version with references" : l.why.toUtf8().constData());
+    if (!ready(state, l, l.referring > 0, "no version with references"))
         return;
-    }
-    double window = 0, statements = 0, asOf = 0;
+    WindowTimes times;
     int entries = 0, acts = 0, datedEntries = 0;
     auto count = [](const std::vector<RefNode> &roots, int *actsOut) {
         int n = 0;
@@ -542,16 +603,8 @@ void BM_ReferencesFromBusiestVersion(benchmark::State &state)
         return n;
     };
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto *w = new frmPrepratki();
-        w->dvi = int32_t(l.referring);
-        w->load();
-        w->showForm(false);
-        QCoreApplication::processEvents();
-        const auto t1 = Clock::now();
-        w->unload();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double shown = openTimed<frmPrepratki>([&](frmPrepratki *w) { w->dvi = int32_t(l.referring); },
+                                                     [](frmPrepratki *) {});
         cDB &db = *ModStaticOptions::GetOptions().DB();
         const auto t2 = Clock::now();
         const auto from = ReferenceQueries::ReferencesFrom(db, int32_t(l.referring), DateFilter(), QString(), QString(), QString());
@@ -561,15 +614,9 @@ void BM_ReferencesFromBusiestVersion(benchmark::State &state)
         entries = count(from.roots, &acts);
         int datedActs = 0;
         datedEntries = count(dated.roots, &datedActs);
-        window += seconds(t0, t1);
-        statements += seconds(t2, t3);
-        asOf += seconds(t3, t4);
-        state.SetIterationTime(seconds(t0, t1));
+        times.add(state, shown, seconds(t2, t3), seconds(t3, t4));
     }
-    const double n = double(state.iterations());
-    state.counters["window_ms"] = window * 1000 / n;
-    state.counters["statements_ms"] = statements * 1000 / n;
-    state.counters["statements_as_of_ms"] = asOf * 1000 / n;
+    times.report(state);
     state.counters["references"] = double(l.referringCount);
     state.counters["acts"] = acts;
     state.counters["entries"] = entries;
@@ -580,29 +627,22 @@ BENCHMARK(BM_ReferencesFromBusiestVersion)->Unit(benchmark::kMillisecond)->Itera
 void BM_ArticleDetailsBusiestArticle(benchmark::State &state)
 {
     Large &l = large();
-    if (!l.ok || l.articleElement <= 0) {
-        state.SkipWithError(l.ok ? "no article named by a reference" : l.why.toUtf8().constData());
+    if (!ready(state, l, l.articleElement > 0, "no article named by a reference"))
         return;
-    }
     const ReferenceQueries::ArticleParams p{l.article, int32_t(l.articleElement), int32_t(l.articleAct)};
-    const QString latest = ModStaticOptions::GetOptions().DB()->GetSingleValue(
-        QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false).toString();
-    double window = 0, statements = 0, asOf = 0;
+    const QString latest = latestIssue();
+    WindowTimes times;
     int history = 0, entries = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto *w = new frmChenDetails();
-        w->sParams = l.article + QLatin1Char('|') + QString::number(l.articleElement) + QLatin1Char('|')
-                     + QString::number(l.articleAct);
-        w->load();
-        w->showForm(false);
-        QCoreApplication::processEvents();
-        const auto t1 = Clock::now();
-        history = w->cboHistory->count();
-        entries = w->tvwPrepratki->topLevelItemCount();
-        w->unload();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double shown = openTimed<frmChenDetails>(
+            [&](frmChenDetails *w) {
+                w->sParams = l.article + QLatin1Char('|') + QString::number(l.articleElement) + QLatin1Char('|')
+                             + QString::number(l.articleAct);
+            },
+            [&](frmChenDetails *w) {
+                history = w->cboHistory->count();
+                entries = w->tvwPrepratki->topLevelItemCount();
+            });
         cDB &db = *ModStaticOptions::GetOptions().DB();
         auto run = [&](const DateFilter &f) {
             const auto h = ReferenceQueries::History(db, p, f);
@@ -615,15 +655,9 @@ void BM_ArticleDetailsBusiestArticle(benchmark::State &state)
         const auto t3 = Clock::now();
         run(asOfIssue(latest));
         const auto t4 = Clock::now();
-        window += seconds(t0, t1);
-        statements += seconds(t2, t3);
-        asOf += seconds(t3, t4);
-        state.SetIterationTime(seconds(t0, t1));
+        times.add(state, shown, seconds(t2, t3), seconds(t3, t4));
     }
-    const double n = double(state.iterations());
-    state.counters["window_ms"] = window * 1000 / n;
-    state.counters["statements_ms"] = statements * 1000 / n;
-    state.counters["statements_as_of_ms"] = asOf * 1000 / n;
+    times.report(state);
     state.counters["references"] = double(l.articleCount);
     state.counters["history_items"] = history;
     state.counters["tree_roots"] = entries;
@@ -635,12 +669,9 @@ BENCHMARK(BM_ArticleDetailsBusiestArticle)->Unit(benchmark::kMillisecond)->Itera
 void BM_ReferencesToOpenedWhole(benchmark::State &state)
 {
     Large &l = large();
-    if (!l.ok || l.referenced <= 0) {
-        state.SkipWithError(l.ok ? "no referenced act" : l.why.toUtf8().constData());
+    if (!ready(state, l, l.referenced > 0, "no referenced act"))
         return;
-    }
-    const QString latest = ModStaticOptions::GetOptions().DB()->GetSingleValue(
-        QStringLiteral("SELECT max(vtd) FROM dv"), QString(), false).toString();
+    const QString latest = latestIssue();
     double all = 0, slowest = 0, allAsOf = 0;
     int openings = 0, elements = 0;
     for (auto _ : state) {
@@ -675,9 +706,8 @@ void BM_ReferencesToOpenedWhole(benchmark::State &state)
         openAll(asOfIssue(latest), &allAsOf);
         state.SetIterationTime(all);
     }
-    const double n = double(state.iterations());
-    state.counters["all_ms"] = all * 1000 / n;
-    state.counters["all_as_of_ms"] = allAsOf * 1000 / n;
+    msPerIteration(state, "all_ms", all);
+    msPerIteration(state, "all_as_of_ms", allAsOf);
     state.counters["slowest_opening_ms"] = slowest * 1000;
     state.counters["openings"] = openings;
     state.counters["elements"] = elements;

@@ -151,6 +151,40 @@ QString freshDb(const Workload &w, const QString &name)
     return p;
 }
 
+// Runs this program again with args, in a process of its own that has its own peak; the
+// numbers it printed on its one line.
+QList<QByteArray> runChild(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput().trimmed().split(' ');
+}
+
+// The growth of a child's peak (VmHWM, started over) over its resident size at that moment,
+// in bytes, from the last two numbers it printed (KiB).
+qint64 childPeakGrowth(const QList<QByteArray> &f)
+{
+    return (f[f.size() - 1].toLongLong() - f[f.size() - 2].toLongLong()) * 1024;
+}
+
+// Ours against the tools doing the same: the package, each side's seconds an iteration, the ratio.
+void countAgainst(benchmark::State &state, const Workload &w, double ours, const char *theirsName, double theirs)
+{
+    state.counters["package_MB"] = w.packageBytes / 1e6;
+    state.counters["ours_s"] = ours / state.iterations();
+    state.counters[theirsName] = theirs / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+}
+
+// The peak growth beside the size of the package's largest member.
+void countPeak(benchmark::State &state, qint64 peak, qint64 member)
+{
+    state.counters["member_MB"] = member / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_member"] = double(peak) / double(member);
+}
+
 // Applies a package to the base at dbPath in this process; seconds.
 double applyHere(const QString &dbPath, const QString &package, const QString &folder, int *committed, long *baseKb)
 {
@@ -177,15 +211,11 @@ double applyHere(const QString &dbPath, const QString &package, const QString &f
 double applyPackage(const Workload &w, const QString &package, qint64 *peakGrowth, int *committed)
 {
     const QString dbPath = freshDb(w, QStringLiteral("ours.db"));
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--apply"), dbPath, package, w.dir.path() + QStringLiteral("/Updates")});
-    p.waitForFinished(-1);
-    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> f = runChild({QStringLiteral("--apply"), dbPath, package, w.dir.path() + QStringLiteral("/Updates")});
     if (f.size() != 4)
         return 0;
     *committed = f[0].toInt();
-    *peakGrowth = (f[3].toLongLong() - f[2].toLongLong()) * 1024;
+    *peakGrowth = childPeakGrowth(f);
     return f[1].toDouble();
 }
 
@@ -215,13 +245,8 @@ void BM_ApplyPackageAgainstSqlite3(benchmark::State &state)
         state.SetIterationTime(a);
     }
     state.counters["records"] = kRecords;
-    state.counters["package_MB"] = w.packageBytes / 1e6;
-    state.counters["ours_s"] = ours / state.iterations();
-    state.counters["sqlite3_s"] = cli / state.iterations();
-    state.counters["ratio"] = ours / cli;
-    state.counters["member_MB"] = w.oneMember / 1e6;
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_member"] = double(peak) / double(w.oneMember);
+    countAgainst(state, w, ours, "sqlite3_s", cli);
+    countPeak(state, peak, w.oneMember);
     if (committed != 1)
         state.SkipWithError("the package was not applied");
 }
@@ -235,9 +260,7 @@ void peakMemoryOf(benchmark::State &state, const QString &package, qint64 member
     int committed = 0;
     for (auto _ : state)
         state.SetIterationTime(applyPackage(w, package, &peak, &committed));
-    state.counters["member_MB"] = member / 1e6;
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_member"] = double(peak) / double(member);
+    countPeak(state, peak, member);
     if (committed != members)
         state.SkipWithError("the package was not applied");
 }
@@ -285,15 +308,11 @@ void BM_DownloadPackageAgainstCurl(benchmark::State &state)
     qint64 peak = 0;
     bool ok = true;
     for (auto _ : state) {
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--download"), url, target, QString::number(w.packageBytes)});
-        p.waitForFinished(-1);
-        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        const QList<QByteArray> f = runChild({QStringLiteral("--download"), url, target, QString::number(w.packageBytes)});
         const double a = f.size() == 3 ? f[0].toDouble() : -1;
         ok = ok && a > 0 && QFileInfo(target).size() == w.packageBytes;
         if (f.size() == 3)
-            peak = (f[2].toLongLong() - f[1].toLongLong()) * 1024;
+            peak = childPeakGrowth(f);
         QElapsedTimer t;
         t.start();
         QProcess curl;
@@ -305,10 +324,7 @@ void BM_DownloadPackageAgainstCurl(benchmark::State &state)
         state.SetIterationTime(a > 0 ? a : 0);
     }
     QFile::remove(target);
-    state.counters["package_MB"] = w.packageBytes / 1e6;
-    state.counters["ours_s"] = ours / state.iterations();
-    state.counters["curl_s"] = cli / state.iterations();
-    state.counters["ratio"] = ours / cli;
+    countAgainst(state, w, ours, "curl_s", cli);
     state.counters["peak_MB"] = peak / 1e6;
     if (!ok)
         state.SkipWithError("the download failed");
@@ -374,14 +390,11 @@ void BM_UpdateFromServerAgainstCurlAndSqlite3(benchmark::State &state)
         bench::fillProgramFolder(home, false);
         QFile::copy(w.emptyDb, home + QStringLiteral("/DB/KorDb.db"));
         QFile(home + QStringLiteral("/DB/KorDb.db")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--inet"), home, base});
-        p.waitForFinished(-1);
-        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        const QList<QByteArray> f = runChild({QStringLiteral("--inet"), home, base});
         const double secs = f.size() == 3 ? f[0].toDouble() : -1;
         ok = ok && secs > 0;
         if (f.size() == 3)
-            peak = (f[2].toLongLong() - f[1].toLongLong()) * 1024;
+            peak = childPeakGrowth(f);
         ours += secs;
         return secs;
     };
@@ -415,10 +428,7 @@ void BM_UpdateFromServerAgainstCurlAndSqlite3(benchmark::State &state)
         oursFirst = !oursFirst;
         state.SetIterationTime(a > 0 ? a : 0);
     }
-    state.counters["package_MB"] = w.packageBytes / 1e6;
-    state.counters["ours_s"] = ours / state.iterations();
-    state.counters["curl_sqlite3_s"] = theirs / state.iterations();
-    state.counters["ratio"] = ours / theirs;
+    countAgainst(state, w, ours, "curl_sqlite3_s", theirs);
     state.counters["peak_MB"] = peak / 1e6;
     if (!ok)
         state.SkipWithError("the update did not end in success");

@@ -5,39 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <functional>
 
 #include "core/DatabaseCare.h"
 #include "core/cDB.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/TestHome.h"
 
 namespace {
 
 using DatabaseCare::State;
-
-// 4 KiB of random bytes written into the middle of the file.
-void damageMiddle(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray junk(4096, '\0');
-    QRandomGenerator random(7);
-    for (char &c : junk)
-        c = char(random.bounded(256));
-    ASSERT_TRUE(f.seek(f.size() / 2));
-    ASSERT_EQ(f.write(junk), junk.size());
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QString settingsCount(const QString &file)
 {

@@ -9,25 +9,9 @@
 
 #include "core/Decl.h"
 #include "tests/core/FakeDesktop.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/FilePermissions.h"
 #include "core/modFunctions.h"
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST(Translit, Table)
 {
@@ -102,7 +86,7 @@ TEST(DebugLog, WritesOnlyWhenForced)
 
     EXPECT_TRUE(Decl::WriteDebugLog(QStringLiteral("x"), true));
     EXPECT_TRUE(Decl::WriteDebugLog(QStringLiteral("стъпка"), true));
-    const QStringList lines = QString::fromUtf8(readAll(log)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(bytesOf(log)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": x"))) << lines[0].toStdString();
     EXPECT_GT(lines[0].size(), 10);  // the date and time come first
@@ -123,7 +107,7 @@ TEST(SearchFileOnPath, FindsInGivenFoldersAndPath)
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + "/a");
     QDir().mkpath(dir.path() + "/b");
-    writeFile(dir.path() + "/b/tool.exe", "x");
+    writeBytes(dir.path() + "/b/tool.exe", "x");
     const QString found = dir.path() + "/b/tool.exe";
     EXPECT_EQ(Decl::SearchFileOnPath(QStringLiteral("tool.exe"), dir.path() + "/a;" + dir.path() + "/b"), found);
     EXPECT_EQ(Decl::SearchFileOnPath(QStringLiteral("tool.exe"), dir.path() + "/a:" + dir.path() + "/b"), found);
@@ -140,9 +124,9 @@ TEST(SaveWholeFile, ReplacesOrLeavesTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/doc.txt";
-    writeFile(path, "old content that is longer");
+    writeBytes(path, "old content that is longer");
     EXPECT_TRUE(Decl::SaveWholeFile(path, "new"));
-    EXPECT_EQ(readAll(path), QByteArray("new"));
+    EXPECT_EQ(bytesOf(path), QByteArray("new"));
 
     // A missing folder: nothing written, a reason given.
     QString why;
@@ -163,7 +147,7 @@ TEST(SaveWholeFile, UnwritableFolderKeepsOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/doc.txt";
-    writeFile(path, "old");
+    writeBytes(path, "old");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const PermissionBitsHold bits;
     if (!bits.holds() || QFile(dir.path() + "/probe").open(QIODevice::WriteOnly)) {
@@ -172,7 +156,7 @@ TEST(SaveWholeFile, UnwritableFolderKeepsOldFile)
     }
     EXPECT_FALSE(Decl::SaveWholeFile(path, "new"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(bytesOf(path), QByteArray("old"));
 }
 
 TEST(SaveWholeFile, TheReasonOfAFailedWriteIsBulgarian)
@@ -198,10 +182,10 @@ TEST(SaveToFile, EndsWithCrLfInUtf8)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/a.txt";
-    writeFile(path, "0123456789012345678901234567890");
+    writeBytes(path, "0123456789012345678901234567890");
     EXPECT_TRUE(Decl::saveToFile(path, QStringLiteral("Закон")));
-    EXPECT_EQ(readAll(path), QStringLiteral("Закон\r\n").toUtf8());
+    EXPECT_EQ(bytesOf(path), QStringLiteral("Закон\r\n").toUtf8());
     EXPECT_TRUE(Decl::saveToFile(path, QString()));
-    EXPECT_EQ(readAll(path), QByteArray("\r\n"));
+    EXPECT_EQ(bytesOf(path), QByteArray("\r\n"));
     EXPECT_FALSE(Decl::saveToFile(dir.path() + "/missing/a.txt", QStringLiteral("x")));
 }

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "core/DatabaseCare.h"
 #include "core/cDB.h"
 #include "shell/DatabaseCheck.h"
+#include "tests/common/FileBytes.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -21,32 +21,6 @@ const QString kShippedUser = QStringLiteral(VARNIKOR_APP_DIR "/DB/UserDb.db");
 const QString kShippedMain = QStringLiteral(VARNIKOR_APP_DIR "/DB/KorDb.db");
 const QDate kDay1(2024, 3, 1);
 const QDate kDay2(2024, 3, 2);
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// 4 KiB of random bytes written into the middle of the file.
-void damageMiddle(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray junk(4096, '\0');
-    QRandomGenerator random(7);
-    for (char &c : junk)
-        c = char(random.bounded(256));
-    ASSERT_TRUE(f.seek(f.size() / 2));
-    ASSERT_EQ(f.write(junk), junk.size());
-}
 
 QString cell(const QString &file, const QString &sql)
 {

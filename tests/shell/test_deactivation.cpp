@@ -20,7 +20,7 @@
 #include "references/frmToPrepratki.h"
 #include "shell/frmMDIForm.h"
 #include "tests/common/FlushDeletes.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/shell/StartedProgram.h"
 #include "viewer/frmDocument.h"
 
 namespace {
@@ -42,23 +42,14 @@ VForm *openByCommand(MainWindowApi *m, Menu menu, int index, const char *cls)
     return FormRegistry::byClass(QString::fromLatin1(cls)).value(0);
 }
 
-struct Program : ShellHome {
-    frmMDIForm *m = nullptr;
+struct Program : StartedProgram {
     QPointer<frmMain> info;
     QPointer<frmDocument> doc;
 
     Program()
     {
-        Clock::setToday(QDate(2026, 12, 31));
-        answer = modMsgBox::vbYes;
-        frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
-        EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
-        frmMDIForm::setInfoWindowFactory(nullptr);
-        m = modMain::mainWindow();
         if (!m)
             return;
-        m->show();
-        m->activateWindow();
         info = qobject_cast<frmMain *>(m->frmMain);
         runLoop();
         // The info window has been active once: its next activation sends the others back.

@@ -41,7 +41,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmMDIForm.h"
 #include "shell/frmSplash.h"
-#include "tests/common/FlushDeletes.h"
+#include "tests/common/OpenForms.h"
 #include "tests/common/LayoutFaults.h"
 #include "tests/common/QStringPrint.h"
 #include "tests/common/WhenShown.h"
@@ -56,18 +56,6 @@
 namespace {
 
 using Menu = MainWindowApi::Menu;
-
-void settle()
-{
-    flushDeletes(4);
-}
-
-template <class W>
-W *only(const char *className)
-{
-    const QList<VForm *> l = FormRegistry::byClass(QString::fromLatin1(className));
-    return l.size() == 1 ? qobject_cast<W *>(l.first()) : nullptr;
-}
 
 QString joined(const QStringList &l)
 {

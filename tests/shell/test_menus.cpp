@@ -22,9 +22,9 @@
 #include "core/ProgramState.h"
 #include "tests/core/FakeDesktop.h"
 #include "library/DocumentKey.h"
-#include "tests/common/FlushDeletes.h"
+#include "tests/common/OpenForms.h"
 #include "platform/HtmlView.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/shell/StartedProgram.h"
 #include "core/SettingKeys.h"
 #include "shell/ToolbarPictures.h"
 #include "tests/common/WhenShown.h"
@@ -48,11 +48,6 @@ namespace {
 
 using Menu = MainWindowApi::Menu;
 
-void settle()
-{
-    flushDeletes(4);
-}
-
 QStringList openClasses()
 {
     QStringList out;
@@ -61,23 +56,8 @@ QStringList openClasses()
     return out;
 }
 
-// The program started on the demo library with its info window.
-struct Program : ShellHome {
-    frmMDIForm *m = nullptr;
-    Program()
-    {
-        Clock::setToday(QDate(2026, 12, 31));
-        answer = modMsgBox::vbYes;
-        frmMDIForm::setInfoWindowFactory([]() -> VForm * { return new frmMain(); });
-        EXPECT_EQ(modMain::Main(nullptr), modMain::StartResult::Started);
-        frmMDIForm::setInfoWindowFactory(nullptr);
-        m = modMain::mainWindow();
-        if (m) {
-            m->show();
-            m->activateWindow();
-        }
-        settle();
-    }
+struct Program : StartedProgram {
+    Program() { settle(); }
 
     frmDocument *open(int id, const char *type)
     {

@@ -21,6 +21,7 @@
 #include "search/frmSearch.h"
 #include "shell/ProgramWiring.h"
 #include "shell/frmMDIForm.h"
+#include "tests/common/ActiveWindow.h"
 #include "tests/common/FlushDeletes.h"
 #include "tests/common/WhenShown.h"
 #include "tests/shell/ShellFixture.h"
@@ -45,17 +46,12 @@ struct Program : ShellHome {
     }
 };
 
-bool activeIs(QWidget *w)
-{
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
-}
-
 // A search for word from the search window, as its button runs it; the list it opened.
 frmResult *searchFor(const QString &word)
 {
     frmSearch::ShowSearch();
     frmSearch *s = frmSearch::instance();
-    if (!s || !activeIs(s))
+    if (!s || !hasTheKeys(s))
         return nullptr;
     s->txtSearch->setText(word);
     s->Command1_Click();
@@ -94,7 +90,7 @@ TEST(WindowPlaces, SearchResultsOpenActiveClearOfTheSearchWindowAndCascade)
             ASSERT_NE(r, nullptr) << word;
             lists.append(r);
             frmSearch *s = frmSearch::instance();
-            EXPECT_TRUE(activeIs(p.m)) << word;
+            EXPECT_TRUE(hasTheKeys(p.m)) << word;
             EXPECT_EQ(p.m->mdiArea->activeSubWindow(), r->subWindow()) << word;
             EXPECT_TRUE(r->ListView1->hasFocus()) << word;
             EXPECT_EQ(s->isVisible(), c.searchStays) << word;
@@ -182,7 +178,7 @@ TEST(WindowPlaces, AComparisonOpensNearItsDocumentAndInFrontOfTheHistory)
     QPointer<frmDocVersionsComp> fromHistory = history->cmdCompare_Click();
     ASSERT_TRUE(fromHistory);
     EXPECT_FALSE(history->isVisible());
-    EXPECT_TRUE(activeIs(p.m));
+    EXPECT_TRUE(hasTheKeys(p.m));
     EXPECT_EQ(p.m->mdiArea->activeSubWindow(), fromHistory->subWindow());
     // The Links menu brings the history back.
     act->focusForm();

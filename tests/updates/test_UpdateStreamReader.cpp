@@ -21,6 +21,44 @@ struct Opened {
     QBuffer buffer;
 };
 
+// A stream and its reader, read past the key and both header lines.
+struct PastHeader {
+    explicit PastHeader(const QByteArray &bytes) : in(bytes), reader(in.buffer, in.data.size(), M)
+    {
+        QString line1, line2;
+        read = reader.ReadKey() && reader.ReadHeaderLine(line1) && reader.ReadHeaderLine(line2);
+    }
+    Opened in;
+    UpdateStreamReader reader;
+    bool read = false;   // the key and both lines were there
+};
+
+struct RecordRead {
+    bool ok = false;
+    QString batch;
+    QList<QByteArray> values;
+};
+
+RecordRead nextRecord(UpdateStreamReader &r)
+{
+    RecordRead out;
+    qint32 length = 0;
+    out.ok = r.ReadRecord(out.batch, out.values, length);
+    return out;
+}
+
+// A stream of a header and one record.
+QByteArray oneRecord(char operation, const QString &text)
+{
+    return StreamWriter(9, 8, M).header(QStringLiteral("a"), QStringLiteral("b|c215l")).record(operation, text).bytes();
+}
+
+// The same with any length field and any plain bytes in the record.
+QByteArray withRecord(int32_t length, const QByteArray &plain)
+{
+    return StreamWriter(1, 2, M).header(QStringLiteral("a"), QStringLiteral("b|c215l")).rawRecord(length, plain).bytes();
+}
+
 TEST(UpdateStreamReader, HeaderThenEachRecordWithItsPrefix)
 {
     StreamWriter w(230, 40, M);
@@ -58,14 +96,6 @@ TEST(UpdateStreamReader, HeaderThenEachRecordWithItsPrefix)
     EXPECT_EQ(r.position(), in.data.size());
 }
 
-QByteArray withRecord(int32_t length, const QByteArray &plain)
-{
-    StreamWriter w(1, 2, M);
-    w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
-    w.rawRecord(length, plain);
-    return w.bytes();
-}
-
 TEST(UpdateStreamReader, DamagedFramingIsRefusedWhereItIsFound)
 {
     struct Case {
@@ -82,13 +112,9 @@ TEST(UpdateStreamReader, DamagedFramingIsRefusedWhereItIsFound)
         {"open literal", [] { return withRecord(7, "xa='bc"); }},
     };
     for (const Case &c : cases) {
-        Opened in(c.make());
-        UpdateStreamReader r(in.buffer, in.data.size(), M);
-        QString l1, l2, batch;
-        ASSERT_TRUE(r.ReadKey() && r.ReadHeaderLine(l1) && r.ReadHeaderLine(l2)) << c.label;
-        QList<QByteArray> values;
-        qint32 length = 0;
-        EXPECT_FALSE(r.ReadRecord(batch, values, length)) << c.label;
+        PastHeader s(c.make());
+        ASSERT_TRUE(s.read) << c.label;
+        EXPECT_FALSE(nextRecord(s.reader).ok) << c.label;
     }
     // A header line that never ends, however long the stream.
     StreamWriter w(1, 2, M);
@@ -119,18 +145,12 @@ TEST(UpdateStreamReader, StatementsComeWholeWhateverFallsBetweenTwoPieces)
         across(2 * kPiece, QStringLiteral("UPDATE dt SET tt='"), QStringLiteral("' "), QStringLiteral("WHERE id=1")),
     };
     for (const QString &text : plain) {
-        StreamWriter w(9, 8, M);
-        w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
-        w.record('x', text);
-        Opened in(w.bytes());
-        UpdateStreamReader r(in.buffer, in.data.size(), M);
-        QString l1, l2, batch;
-        ASSERT_TRUE(r.ReadKey() && r.ReadHeaderLine(l1) && r.ReadHeaderLine(l2));
-        QList<QByteArray> values;
-        qint32 length = 0;
-        ASSERT_TRUE(r.ReadRecord(batch, values, length)) << text.right(40).toStdString();
-        EXPECT_TRUE(batch == text) << text.right(40).toStdString();   // a long text is not printed
-        EXPECT_TRUE(values.isEmpty());
+        PastHeader s(oneRecord('x', text));
+        ASSERT_TRUE(s.read);
+        const RecordRead r = nextRecord(s.reader);
+        ASSERT_TRUE(r.ok) << text.right(40).toStdString();
+        EXPECT_TRUE(r.batch == text) << text.right(40).toStdString();   // a long text is not printed
+        EXPECT_TRUE(r.values.isEmpty());
     }
     // A literal long enough to be bound, with a doubled quote across every other edge.
     const QString head = QStringLiteral("dt SET tt='");
@@ -138,19 +158,13 @@ TEST(UpdateStreamReader, StatementsComeWholeWhateverFallsBetweenTwoPieces)
     for (qsizetype at = head.size(); at < head.size() + literal.size(); ++at)
         if (at % (2 * kPiece) == kPiece - 1 || at % (2 * kPiece) == kPiece)
             literal[at - head.size()] = QLatin1Char('\'');
-    StreamWriter w(9, 8, M);
-    w.header(QStringLiteral("a"), QStringLiteral("b|c215l"));
-    w.record('o', head + literal + QStringLiteral("' WHERE id=1"));
-    Opened in(w.bytes());
-    UpdateStreamReader r(in.buffer, in.data.size(), M);
-    QString l1, l2, batch;
-    ASSERT_TRUE(r.ReadKey() && r.ReadHeaderLine(l1) && r.ReadHeaderLine(l2));
-    QList<QByteArray> values;
-    qint32 length = 0;
-    ASSERT_TRUE(r.ReadRecord(batch, values, length));
-    EXPECT_EQ(batch.toStdString(), "UPDATE dt SET tt=?1 WHERE id=1");
-    ASSERT_EQ(values.size(), 1);
-    EXPECT_TRUE(values.front() == QString(literal).replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8());
+    PastHeader s(oneRecord('o', head + literal + QStringLiteral("' WHERE id=1")));
+    ASSERT_TRUE(s.read);
+    const RecordRead r = nextRecord(s.reader);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.batch.toStdString(), "UPDATE dt SET tt=?1 WHERE id=1");
+    ASSERT_EQ(r.values.size(), 1);
+    EXPECT_TRUE(r.values.front() == QString(literal).replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8());
 }
 
 } // namespace

@@ -183,6 +183,19 @@ protected:
         QCoreApplication::processEvents();
     }
     QString rowText(int i) const { return dlg->lvUpdates->topLevelItem(i)->text(0); }
+    // The list offers 107, which the server does not have, then 108 made to follow after;
+    // the dialog opened and its update run. The first row's text before the run.
+    QString updateWith107Missing(const QString &after)
+    {
+        const QByteArray b = package(after, QStringLiteral("108"), 401, 900002);
+        put(QStringLiteral("108.vud"), b);
+        put(QStringLiteral("list-") + last + QStringLiteral(".txt"),
+            (line(QStringLiteral("107"), 400, 2048) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
+        open();
+        const QString first = rowText(0);
+        dlg->cmdUpdate->click();
+        return first;
+    }
     // The row's whole text shows: every piece of it as the list paints it lies inside the
     // row and its column, and its tooltip holds it too.
     void expectReadable(int i) const
@@ -440,13 +453,7 @@ TEST_F(InetDialogTest, MissingPackageFailsItsRowAndTheNextIsFetched)
 {
     StaticServer server(site());
     point(server.base());
-    const QByteArray b = package(last, QStringLiteral("108"), 401, 900002);
-    put(QStringLiteral("108.vud"), b);
-    put(QStringLiteral("list-") + last + QStringLiteral(".txt"),
-        (line(QStringLiteral("107"), 400, 2048) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
-    open();
-    const QString first = rowText(0);
-    dlg->cmdUpdate->click();
+    const QString first = updateWith107Missing(last);
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(rowText(0), first + QLatin1Char(' ') + texts(SettingKey::TXT_UPDATE_INET_ERRDLING));
     expectReadable(0);
@@ -471,13 +478,7 @@ TEST_F(InetDialogTest, APackageAfterOneNotDownloadedNamesIt)
 {
     StaticServer server(site());
     point(server.base());
-    const QByteArray b = package(QStringLiteral("107"), QStringLiteral("108"), 401, 900002);
-    put(QStringLiteral("108.vud"), b);
-    put(QStringLiteral("list-") + last + QStringLiteral(".txt"),
-        (line(QStringLiteral("107"), 400, 2048) + QStringLiteral("\r\n") + line(QStringLiteral("108"), 401, b.size())).toLatin1());
-    open();
-    const QString first = rowText(0);
-    dlg->cmdUpdate->click();
+    const QString first = updateWith107Missing(QStringLiteral("107"));
     EXPECT_EQ(dlg->rowIcon(0), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(dlg->rowIcon(1), frmUpdatesFromInet::IconFailed);
     EXPECT_EQ(dlg->lblStatus->text(), texts(SettingKey::TXT_UPDATE_FILE_CANTAPPLY) + QLatin1Char(' ')

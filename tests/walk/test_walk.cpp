@@ -41,7 +41,8 @@
 #include "tests/core/FakeDesktop.h"
 #include "navigation/CategoryTree.h"
 #include "navigation/DocumentListWindow.h"
-#include "tests/common/FlushDeletes.h"
+#include "tests/common/ActiveWindow.h"
+#include "tests/common/OpenForms.h"
 #include "tests/common/LayoutFaults.h"
 #include "platform/HtmlView.h"
 #include "platform/WindowPlaces.h"
@@ -80,18 +81,6 @@
 namespace {
 
 using Menu = MainWindowApi::Menu;
-
-void settle()
-{
-    flushDeletes(4);
-}
-
-template <class W>
-W *only(const char *className)
-{
-    const QList<VForm *> l = FormRegistry::byClass(QString::fromLatin1(className));
-    return l.size() == 1 ? qobject_cast<W *>(l.first()) : nullptr;
-}
 
 frmDocument *documentWindow(const QString &tag)
 {
@@ -302,13 +291,6 @@ public:
         activateMain();
         w->focusForm();
         settle();
-    }
-
-    // Whether w has the keys: the window the window system activated (for Qt a window the
-    // main window owns counts as active while the main window is, so the active window is asked).
-    static bool hasTheKeys(QWidget *w)
-    {
-        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
     }
 
     // A key as the user types it: to the control with the focus, wherever that is.

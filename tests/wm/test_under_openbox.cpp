@@ -18,6 +18,7 @@
 #include "search/frmSearch.h"
 #include "shell/ProgramWiring.h"
 #include "shell/frmMDIForm.h"
+#include "tests/common/ActiveWindow.h"
 #include "tests/common/FlushDeletes.h"
 #include "tests/common/WindowManagerScreen.h"
 #include "tests/shell/ShellFixture.h"
@@ -47,13 +48,6 @@ bool typeKey(const char *key)
 {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     return !xdotool.isEmpty() && QProcess::execute(xdotool, {QStringLiteral("key"), QString::fromLatin1(key)}) == 0;
-}
-
-// Whether w is the window with the keys (a window of its own counts as active for Qt
-// while its owner is, so the active window is asked).
-bool isActive(QWidget *w)
-{
-    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 3000);
 }
 
 // Whether the window manager takes the main window off the screen within a while.
@@ -120,7 +114,7 @@ TEST(UnderOpenbox, EscClosesThePersonalFolderAfterItsMessage)
     frmLichnaPapka::showPersonalFolder();
     QPointer<frmLichnaPapka> folder = frmLichnaPapka::instance();
     ASSERT_TRUE(folder);
-    ASSERT_TRUE(isActive(folder));
+    ASSERT_TRUE(hasTheKeys(folder));
     // Add with no document open: its message, closed with Enter.
     QTimer::singleShot(0, [] {
         if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000))
@@ -129,7 +123,7 @@ TEST(UnderOpenbox, EscClosesThePersonalFolderAfterItsMessage)
     folder->cmd[3]->click();
     ASSERT_TRUE(folder);
     ASSERT_TRUE(folder);
-    ASSERT_TRUE(isActive(folder)) << "the folder did not get the keys back";
+    ASSERT_TRUE(hasTheKeys(folder)) << "the folder did not get the keys back";
     ASSERT_TRUE(typeKey("Escape"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !folder || folder->property("vformGone").toBool(); }, 3000));
 }
