@@ -180,11 +180,16 @@ void frmSearch::buildControls()
     });
 }
 
-frmSearch *frmSearch::instance()
+frmSearch *frmSearch::existing()
 {
     const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
-    if (!open.isEmpty())
-        return static_cast<frmSearch *>(open.first());
+    return open.isEmpty() ? nullptr : qobject_cast<frmSearch *>(open.first());
+}
+
+frmSearch *frmSearch::instance()
+{
+    if (frmSearch *open = existing())
+        return open;
     auto *f = new frmSearch();
     if (!f->load())
         return nullptr;

@@ -60,6 +60,8 @@ public:
 
     // The one search window, created and loaded at the first call.
     static frmSearch *instance();
+    // The search window when it exists; never made by this.
+    static frmSearch *existing();
     // Moves this window, when shown, clear of a window of the main window's area that was just
     // opened from it or its result lists (hides it when there is no room: the list's first
     // button brings it back).

@@ -89,12 +89,6 @@ void pause(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-frmSearch *searchWindow()
-{
-    const auto list = FormRegistry::byClass(QStringLiteral("frmSearch"));
-    return list.isEmpty() ? nullptr : qobject_cast<frmSearch *>(list.first());
-}
-
 } // namespace
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent *event)
@@ -532,17 +526,6 @@ void frmMDIForm::secondaryWindows(VForm *document, Secondary what)
     }
 }
 
-namespace {
-
-// The search window when it exists; it is never made for this.
-frmSearch *openSearchWindow()
-{
-    const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
-    return open.isEmpty() ? nullptr : static_cast<frmSearch *>(open.first());
-}
-
-} // namespace
-
 void frmMDIForm::typeIntoSearch(const QString &typed)
 {
     frmSearch::TypeOn(typed);
@@ -550,13 +533,13 @@ void frmMDIForm::typeIntoSearch(const QString &typed)
 
 QString frmMDIForm::searchKeyword()
 {
-    const frmSearch *search = openSearchWindow();
+    const frmSearch *search = frmSearch::existing();
     return search ? search->keyword : QString();
 }
 
 void frmMDIForm::clearSearchKeyword()
 {
-    if (frmSearch *search = openSearchWindow())
+    if (frmSearch *search = frmSearch::existing())
         search->keyword.clear();
 }
 
@@ -639,7 +622,7 @@ bool frmMDIForm::Unload()
     m_waitingForWork = false;
     emit closingDown();
     processEvents();
-    if (frmSearch *s = searchWindow()) {
+    if (frmSearch *s = frmSearch::existing()) {
         s->bGoClose = true;
         s->unload();
     }
@@ -684,7 +667,7 @@ void frmMDIForm::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    if (frmSearch *s = searchWindow())
+    if (frmSearch *s = frmSearch::existing())
         s->bGoClose = true;
     if (!Unload()) {
         event->ignore();

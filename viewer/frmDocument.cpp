@@ -424,10 +424,8 @@ void frmDocument::Frame2_Click()
     QPointer<frmDocument> self(this);
     notesCommand();
     // The note of this document, read again (the notes window may have changed it).
-    bool ok = false;
-    const int32_t id = DocumentKey::IdOf(Tag).toInt(&ok);
-    if (self && alive() && ok)
-        iNotesExist = checkForNotes(sType, id);
+    if (self)
+        notesChanged();
 }
 
 // --- tree ------------------------------------------------------------------

@@ -17,19 +17,12 @@ public:
     }
     QString searchKeyword() override
     {
-        const frmSearch *s = openSearch();
+        const frmSearch *s = frmSearch::existing();
         return s ? s->keyword : QString();
     }
     void clearSearchKeyword() override
     {
-        if (frmSearch *s = openSearch())
+        if (frmSearch *s = frmSearch::existing())
             s->keyword.clear();
-    }
-
-private:
-    static frmSearch *openSearch()
-    {
-        const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
-        return open.isEmpty() ? nullptr : static_cast<frmSearch *>(open.first());
     }
 };

@@ -53,11 +53,7 @@ protected:
         modMsgBox::setInterceptor(nullptr);
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     }
-    static frmSearch *searchWindow()
-    {
-        const auto open = FormRegistry::byClass(QStringLiteral("frmSearch"));
-        return open.isEmpty() ? nullptr : static_cast<frmSearch *>(open.first());
-    }
+    static frmSearch *searchWindow() { return frmSearch::existing(); }
     static void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
                       const QString &text = QString())
     {
