@@ -174,7 +174,8 @@ void clsFontDialog::setFont(const QFont &font)
 
 void clsFontDialog::CreateLogFont(bool)
 {
-    QFont f(FontName());
+    QFont f;
+    applyFace(f, FontName());
     f.setPixelSize(12);
     f.setWeight(FontBold() ? QFont::Bold : QFont::Normal);
     f.setItalic(FontItalic());

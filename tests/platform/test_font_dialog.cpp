@@ -296,4 +296,9 @@ TEST(UserFont, SetToWindow)
     EXPECT_EQ(label.font().pixelSize(), 12);
     EXPECT_TRUE(oFontDlg().SetToWindow(&label, QStringLiteral("Горен колонтитул")));
     EXPECT_EQ(label.text(), QStringLiteral("Горен колонтитул"));
+    // Without a face name, the program's interface face, as on its forms.
+    userFont(QString(), 9, false, false);
+    oFontDlg().CreateLogFont(true);
+    EXPECT_TRUE(oFontDlg().SetToWindow(&label));
+    EXPECT_EQ(QFontInfo(label.font()).family(), QFontInfo(QApplication::font()).family());
 }
