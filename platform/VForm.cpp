@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -187,15 +186,8 @@ QRect VForm::openerInArea() const
 {
     if (!g_area)
         return QRect();
-    QWidget *active = QApplication::activeWindow();
-    if (active && active != g_mainWindow && active != this && active->isVisible()) {
-        const QRect f = active->frameGeometry();
-        return QRect(g_area->viewport()->mapFromGlobal(f.topLeft()), f.size());
-    }
-    QMdiSubWindow *cur = g_area->currentSubWindow();
-    if (!cur || cur == m_sub || !cur->isVisible() || cur->isMinimized() || cur->property("infoWindow").toBool())
-        return QRect();
-    return cur->geometry();
+    const QRect opener = WindowPlaces::openerOnScreen(this);
+    return opener.isEmpty() ? opener : QRect(g_area->viewport()->mapFromGlobal(opener.topLeft()), opener.size());
 }
 
 void VForm::sizeFrameTo(const QSize &inner)
@@ -214,10 +206,7 @@ void VForm::sizeFrameTo(const QSize &inner)
 
 int VForm::titleBarHeight() const
 {
-    QStyleOptionTitleBar bar;
-    bar.initFrom(m_sub);
-    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    return m_sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, m_sub);
+    return WindowPlaces::titleBarHeight(m_sub);
 }
 
 void VForm::focusForm()

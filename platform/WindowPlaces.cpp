@@ -14,21 +14,6 @@
 
 namespace WindowPlaces {
 
-namespace {
-
-// The window of the main window's area that is in front (not the info window behind the
-// others), on the screen; empty when there is none.
-QRect frontChildOnScreen()
-{
-    QMdiArea *a = VForm::mainArea();
-    QMdiSubWindow *cur = a ? a->currentSubWindow() : nullptr;
-    if (!cur || !cur->isVisible() || cur->isMinimized() || cur->property("infoWindow").toBool())
-        return QRect();
-    return QRect(a->viewport()->mapToGlobal(cur->pos()), cur->size());
-}
-
-} // namespace
-
 QRect workingArea()
 {
     QMdiArea *a = VForm::mainArea();
@@ -49,14 +34,29 @@ QRect menuBand()
     return QRect(QPoint(frame.left(), frame.top()), QPoint(frame.right(), area.top() - 1));
 }
 
-int step(const QWidget *w)
+int titleBarHeight(const QWidget *w)
 {
-    if (!w)
-        return 20;
     QStyleOptionTitleBar bar;
     bar.initFrom(w);
     bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    return std::max(8, w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, w));
+    return w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, w);
+}
+
+int step(const QWidget *w)
+{
+    return w ? std::max(8, titleBarHeight(w)) : 20;
+}
+
+QRect openerOnScreen(const QWidget *self)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != self && active != VForm::mainWindow() && active->isVisible())
+        return active->frameGeometry();
+    QMdiArea *a = VForm::mainArea();
+    QMdiSubWindow *cur = a ? a->currentSubWindow() : nullptr;
+    if (!cur || cur->widget() == self || !cur->isVisible() || cur->isMinimized() || cur->property("infoWindow").toBool())
+        return QRect();
+    return QRect(a->viewport()->mapToGlobal(cur->pos()), cur->size());
 }
 
 QPoint nearOpener(const QRect &opener, const QSize &size, const QRect &area, int step)
@@ -114,13 +114,8 @@ void placeOwnWindow(QWidget *w)
     if (!w->testAttribute(Qt::WA_Moved)) {
         // Near what opened it: another window of its own, the window in front in the area,
         // or the working area itself.
-        QRect opener = area;
-        QWidget *active = QApplication::activeWindow();
-        if (active && active != w && active != VForm::mainWindow() && active->isVisible())
-            opener = active->frameGeometry();
-        else if (const QRect front = frontChildOnScreen(); !front.isEmpty())
-            opener = front;
-        w->move(nearOpener(opener, size, area, step(w)));
+        const QRect opener = openerOnScreen(w);
+        w->move(nearOpener(opener.isEmpty() ? area : opener, size, area, step(w)));
     }
     w->move(offBand(QRect(w->pos(), size), menuBand()));
 }

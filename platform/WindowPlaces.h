@@ -21,8 +21,14 @@ namespace WindowPlaces {
 QRect workingArea();
 // The band of the main window above its working area on the screen: the menus and the toolbar.
 QRect menuBand();
+// The height of a title bar of window w, by its style.
+int titleBarHeight(const QWidget *w);
 // The step between windows that follow one another: the height of a title bar.
 int step(const QWidget *w);
+// The window that opens `self`, on the screen: the active window of its own (not the main
+// window), else the window in front in the main window's area (not the info window behind the
+// others); empty for none.
+QRect openerOnScreen(const QWidget *self);
 
 // The place of a window of frame size `size` opened from `opener`: one step down and right
 // of the opener's top-left corner, moved back inside `area` where it would leave it (the top

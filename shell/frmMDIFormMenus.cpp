@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStyle>
-#include <QStyleOptionTitleBar>
 
 #include "shell/Commands.h"
 #include "platform/HtmlView.h"
@@ -24,6 +23,7 @@
 #include "viewer/frmDocument.h"
 #include "references/frmPrepratki.h"
 #include "references/frmToPrepratki.h"
+#include "platform/WindowPlaces.h"
 #include "platform/modMsgBox.h"
 
 namespace {
@@ -696,10 +696,7 @@ void frmMDIForm::arrange(int how)
     const QRect area(QPoint(0, 0), mdiArea->viewport()->size());
     QList<QRect> places;
     if (how == 0) {
-        QStyleOptionTitleBar bar;
-        bar.initFrom(subs.first());
-        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-        const int title = subs.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, subs.first());
+        const int title = WindowPlaces::titleBarHeight(subs.first());
         const int frame = subs.first()->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, subs.first());
         places = WindowArrangement::cascade(int(subs.size()), area, title + frame);
     } else if (how == 1) {
