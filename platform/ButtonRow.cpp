@@ -110,20 +110,13 @@ int ButtonRow::heightForWidth(int width) const
     return arrange(QRect(0, 0, width, 0), false);
 }
 
-int ButtonRow::linesFor(int width) const
-{
-    int lines = 0;
-    arrange(QRect(0, 0, width, 0), false, &lines);
-    return lines;
-}
-
 void ButtonRow::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int ButtonRow::arrange(const QRect &rect, bool place, int *lineCount) const
+int ButtonRow::arrange(const QRect &rect, bool place) const
 {
     const QMargins m = contentsMargins();
     const QRect inner = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
@@ -143,11 +136,8 @@ int ButtonRow::arrange(const QRect &rect, bool place, int *lineCount) const
         s.setWidth(std::min(s.width(), room));
         shown.append({e.item, s, e.right});
     }
-    if (shown.isEmpty()) {
-        if (lineCount)
-            *lineCount = 0;
+    if (shown.isEmpty())
         return 0;
-    }
 
     // The lines: all on one when they fit, else the left ones, then the right ones, each
     // group filling its lines in order.
@@ -209,7 +199,5 @@ int ButtonRow::arrange(const QRect &rect, bool place, int *lineCount) const
         if (li + 1 < lines.size())
             y += space;
     }
-    if (lineCount)
-        *lineCount = int(lines.size());
     return y - inner.top() + m.top() + m.bottom();
 }

@@ -18,9 +18,6 @@ public:
     void addLeft(QWidget *w);
     void addRight(QWidget *w);
 
-    // The number of lines the row takes at width (margins included).
-    int linesFor(int width) const;
-
     void addItem(QLayoutItem *item) override;
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
@@ -38,7 +35,7 @@ private:
         bool right;
     };
     // Places the items in rect (when place is true); the height they take.
-    int arrange(const QRect &rect, bool place, int *lines = nullptr) const;
+    int arrange(const QRect &rect, bool place) const;
     int gap() const;
 
     QList<Entry> m_items;
