@@ -98,4 +98,13 @@ int32_t GetDocLastVeridByTitid(cDB &db, const QVariant &titid, const DateFilter 
     return static_cast<int32_t>(r);
 }
 
+bool IssuedBy(cDB &db, bool isAct, int32_t id, const DateFilter &filter)
+{
+    if (!filter.bIsSetDate)
+        return true;
+    const QString sql = isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(id) + filter.sLawDateWhere
+                              : QStringLiteral("SELECT id FROM dt WHERE id=") + QString::number(id) + filter.sDocDateWhere;
+    return db.GetSingleValue(sql, QStringLiteral("-1"), false).toString() != QLatin1String("-1");
+}
+
 } // namespace DocLookups

@@ -33,6 +33,9 @@ QString getDocDateByTitleid(cDB &db, const QVariant &id);
 // current version of an act, or under an as-of date the newest version issued by
 // then; -1 when there is none.
 int32_t GetDocLastVeridByTitid(cDB &db, const QVariant &titid, const DateFilter &filter);
+// Whether a version (isAct) or a document was published by the as-of date in force; always
+// true without one.
+bool IssuedBy(cDB &db, bool isAct, int32_t id, const DateFilter &filter);
 
 // A strictly parsed integer id for SQL ("" when the value is not one).
 QString SqlId(const QVariant &id);

@@ -24,13 +24,8 @@ std::optional<DocumentPlan> DocumentPlan::Make(cDB &db, const QVariant &id, cons
     plan.key = plan.isAct ? DocumentKey::Version(plan.verid) : DocumentKey::Document(plan.docNumber);
 
     // Not yet published at the as-of date: nothing to show.
-    if (filter.bIsSetDate) {
-        const QString sql = plan.isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(plan.verid)
-                                             + filter.sLawDateWhere
-                                       : QStringLiteral("SELECT id FROM dt WHERE id=") + plan.docId + filter.sDocDateWhere;
-        if (db.GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
-            return std::nullopt;
-    }
+    if (!DocLookups::IssuedBy(db, plan.isAct, plan.isAct ? plan.verid : plan.docNumber, filter))
+        return std::nullopt;
 
     if (plan.isAct)
         plan.tid = static_cast<int16_t>(HtmlRules::TableNumber(

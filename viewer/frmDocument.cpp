@@ -596,14 +596,8 @@ bool frmDocument::followLink(const QString &URL)
         if (id <= 0)
             return true;
     }
-    if (filter.bIsSetDate) {
-        const QString sql = isAct ? QStringLiteral("SELECT id FROM dv WHERE id=") + QString::number(id)
-                                        + filter.sLawDateWhere
-                                  : QStringLiteral("SELECT id FROM dt WHERE id=") + QString::number(id)
-                                        + filter.sDocDateWhere;
-        if (db->GetSingleValue(sql, QStringLiteral("-1"), false).toString() == QLatin1String("-1"))
-            return true;
-    }
+    if (!DocLookups::IssuedBy(*db, isAct, id, filter))
+        return true;
     MainWindowApi *m = MainWindow::get();
     if (!m)
         return true;
