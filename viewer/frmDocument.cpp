@@ -598,6 +598,13 @@ bool frmDocument::followLink(const QString &URL)
     }
     if (!DocLookups::IssuedBy(*db, isAct, id, filter))
         return true;
+    // An open window asked for at its start keeps the place it shows.
+    if (link.anchor == QLatin1String("top")) {
+        if (VForm *open = FormRegistry::findByTag(QStringLiteral("frmDocument"), DocumentKey::Make(link.type, id))) {
+            open->focusForm();
+            return true;
+        }
+    }
     MainWindowApi *m = MainWindow::get();
     if (!m)
         return true;

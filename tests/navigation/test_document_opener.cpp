@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+
+#include "platform/HtmlView.h"
 
 #include "core/ProgramState.h"
 #include "tests/navigation/NavigationFixture.h"
@@ -198,4 +201,22 @@ TEST_F(OpenerTest, DocumentWindowLinksGoThroughTheOpener)
     ASSERT_FALSE(mainWindow.opened.empty());
     EXPECT_EQ(mainWindow.opened.back(), (DocumentRequest{1002, QStringLiteral("1"), QStringLiteral("top"), QString()}));
     EXPECT_EQ(timer, (QList<bool>{true, false}));
+}
+
+TEST_F(OpenerTest, ALinkToTheStartOfAnOpenDocumentKeepsItsPlace)
+{
+    area->show();
+    ASSERT_EQ(open(1003, QStringLiteral("1")), 1);
+    frmDocument *act = documentWindows().first();
+    QScrollBar *bar = act->WebBrowser1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    ASSERT_EQ(open(1015, QStringLiteral("1")), 1);
+    frmDocument *from = qobject_cast<frmDocument *>(FormRegistry::findByTag(QStringLiteral("frmDocument"), QStringLiteral("V1015")));
+    ASSERT_NE(from, nullptr);
+    from->followLink(QStringLiteral("file:///x/HTML/template.htm?loadver=1003tp=1#top"));
+    flushDeletes();
+    EXPECT_EQ(bar->value(), place);
+    EXPECT_EQ(area->activeSubWindow(), act->subWindow());
 }
