@@ -41,32 +41,41 @@ struct Shared {
 
 // The worker's connection, kept from one search to the next so that the next finds
 // the pages it reads already in its cache. Kept only for the same file: a file put
-// in its place since (another device or inode) gets a new connection.
+// in its place since (another device or inode) gets a new connection, and the old one
+// is closed.
 class KeptConnection {
 public:
-    std::unique_ptr<cDB> take(const QString &file)
+    // A connection with the file it was opened on, as that file was when it was opened.
+    struct Lease {
+        std::unique_ptr<cDB> db;
+        QString file;
+        QByteArray id;
+    };
+
+    Lease take(const QString &file)
     {
-        const QByteArray id = identity(file);
+        Lease held;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_db && m_file == file && m_id == id && !id.isEmpty() && m_db->DB_Handle != 0)
-                return std::move(m_db);
+            held = std::move(m_held);
+            m_held = Lease();
         }
+        const QByteArray id = identity(file);
+        if (held.db && held.file == file && held.id == id && !id.isEmpty() && held.db->DB_Handle != 0)
+            return held;
+        // Another file, or the one at the path was replaced: the old connection goes.
+        held.db.reset();
         auto db = std::make_unique<cDB>();
         db->OpenDB(file);
-        return db;
+        return {std::move(db), file, id};
     }
-    void give(std::unique_ptr<cDB> db, const QString &file)
+    void give(Lease lease)
     {
-        if (!db || db->DB_Handle == 0)
+        if (!lease.db || lease.db->DB_Handle == 0)
             return;
-        const QByteArray id = identity(file);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_db || m_db->DB_Handle == 0) {
-            m_db = std::move(db);
-            m_file = file;
-            m_id = id;
-        }
+        if (!m_held.db || m_held.db->DB_Handle == 0)
+            m_held = std::move(lease);
     }
 
 private:
@@ -79,9 +88,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::unique_ptr<cDB> m_db;
-    QString m_file;
-    QByteArray m_id;
+    Lease m_held;
 };
 
 // Never destroyed: its connection is closed with the others before the engine goes.
@@ -267,13 +274,14 @@ Outcome execute(cDB &db, const QString &sql, const std::function<bool()> &stopRe
     const bool makeHits = counted != nullptr;
     std::thread worker([shared, file, sql, &loop, &callStarted, &callCounted, &countedRows, makeHits, months, t0] {
         QMetaObject::invokeMethod(&loop, [&callStarted] { callStarted(); }, Qt::QueuedConnection);
-        std::unique_ptr<cDB> own = kept().take(file);
+        KeptConnection::Lease lease = kept().take(file);
+        cDB *own = lease.db.get();
         if (own->DB_Handle == 0) {
             shared->error = own->LastDBError();
         } else {
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->active = own.get();
+                shared->active = own;
             }
             shared->rows = own->ExecQuery(sql, false);
             {
@@ -283,7 +291,7 @@ Outcome execute(cDB &db, const QString &sql, const std::function<bool()> &stopRe
             shared->statementMs = msSince(t0);
             if (!shared->rows)
                 shared->error = own->LastDBError();
-            kept().give(std::move(own), file);
+            kept().give(std::move(lease));
         }
         if (makeHits && shared->rows && !shared->stop) {
             // The waiting thread hears the number at once and makes ready while the rows

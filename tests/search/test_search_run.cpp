@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -515,6 +516,13 @@ TEST(SearchRunOnAFile, ReadsTheFileAsItIsNowEvenWhenAnotherTookItsPlace)
     cDB db;
     db.OpenDB(path);
     EXPECT_EQ(first(db), QStringLiteral("трета"));
+    EXPECT_EQ(first(db), QStringLiteral("трета"));
+    // Nothing holds the file that was replaced: the connection to it was closed.
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        EXPECT_FALSE(target.startsWith(dir.path()) && target.endsWith(QStringLiteral("(deleted)"))) << target.toStdString();
+    }
 }
 
 namespace {
